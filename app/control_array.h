@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "runtime/canvas.h"
+
+// An array of overlay items addressed by index; loading a new element makes a hidden copy of
+// element 0.
+template <class T>
+class ControlArray {
+public:
+    void add(T* item) { items_.push_back(item); }
+    T* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
+    T* at(int i) const { return items_.at(static_cast<size_t>(i)); }
+    int size() const { return int(items_.size()); }
+    T* load(rt::Canvas& canvas)
+    {
+        T* item = canvas.loadCopy(*items_.front(), size());
+        items_.push_back(item);
+        return item;
+    }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<T*> items_;
+};

@@ -1,0 +1,258 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "figure/figure.h"
+#include "print/print.h"
+#include "runtime/fonts.h"
+#include "runtime/palette.h"
+#include "runtime/style.h"
+#include "tools/tools.h"
+
+namespace {
+
+const QColor kWindowGreen(192, 255, 192);
+
+void paintBackground(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// Controls on the toolbar have the window's own colour; they stay see-through, so that a box
+// overlapping its neighbour does not hide the neighbour's caption.
+void shareBackground(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+QImage picture(const char* name, bool doubled)
+{
+    QImage img(QStringLiteral(":/pictures/%1%2.png")
+                   .arg(QLatin1String(name), doubled ? QStringLiteral("@2x") : QString()));
+    if (doubled) img.setDevicePixelRatio(2);
+    return img;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<rt::ToolbarStyle>())
+{
+    setWindowTitle(QStringLiteral("Form1"));
+    resize(kInsideWidth, kInsideHeight);
+    paintBackground(this, kWindowGreen);
+
+    inputDialog = std::make_unique<rt::QtInputDialog>();
+    endProgram = [] { QCoreApplication::exit(0); };
+
+    buildToolbar();
+    buildCanvas();
+    bindEvents();
+    setFocusOrder();
+    Form_Load();
+}
+
+Form1::~Form1()
+{
+    // The controls use the toolbar style; they go before it does.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void Form1::buildToolbar()
+{
+    auto button = [this](const QString& caption, int x, int y, int w, int h) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto option = [this](const QString& caption, int x, int y, int w) {
+        auto* o = new QRadioButton(caption, this);
+        o->setGeometry(x, y, w, 17);
+        o->setStyle(toolbarStyle_.get());
+        shareBackground(o, kWindowGreen);
+        return o;
+    };
+
+    Label1 = new QLabel(QStringLiteral("Sovanti"), this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setFont(rt::gothicFont(32, true));
+    {
+        QPalette pal = Label1->palette();
+        pal.setColor(QPalette::WindowText, QColor(0, 255, 0));
+        pal.setColor(QPalette::Window, QColor(0, 128, 0));
+        Label1->setPalette(pal);
+        Label1->setAutoFillBackground(true);
+    }
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    Command5 = button(QStringLiteral("直線"), 216, 8, 49, 33);
+
+    const QString colours[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
+                                QStringLiteral("黒")};
+    for (int i = 0; i < 4; ++i) Option2[i] = option(colours[i], 280 + 40 * i, 8, 33);
+    for (int i = 0; i < 5; ++i) {
+        auto* c = new QCheckBox(QString::number(i + 1), this);
+        c->setGeometry(280 + 32 * i, 24, 25, 17);
+        c->setStyle(toolbarStyle_.get());
+        shareBackground(c, kWindowGreen);
+        Check1[i] = c;
+    }
+
+    Command3 = button(QStringLiteral("メモ"), 464, 8, 49, 33);
+
+    const QString rows[2] = {QStringLiteral("太字"), QStringLiteral("細字")};
+    for (int i = 0; i < 2; ++i) {
+        auto* l = new QLabel(rows[i], this);
+        l->setTextFormat(Qt::PlainText);
+        shareBackground(l, kWindowGreen);
+        l->move(528, i == 0 ? 10 : 27);
+        l->adjustSize();
+        Label4[i] = l;
+    }
+
+    const QString pens[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
+                             QStringLiteral("消しゴム")};
+    for (int i = 0; i < 4; ++i) {
+        const int w = i == 3 ? 81 : 57;
+        Option1[4 + i] = option(pens[i], 560 + 40 * i, 8, w);  // thick row, above
+        Option1[i] = option(pens[i], 560 + 40 * i, 24, w);     // thin row
+    }
+    // Each pen box overlaps its right neighbour; the right one must stay clickable.
+    for (int i = 0; i < 4; ++i) {
+        Option1[4 + i]->raise();
+        Option1[i]->raise();
+    }
+
+    Command1 = button(QStringLiteral("初期画面"), 816, 8, 65, 33);
+    Command4 = button(QStringLiteral("方眼"), 824, 56, 57, 33);
+    Command6 = button(QStringLiteral("印刷"), 824, 592, 57, 33);
+    Command2 = button(QStringLiteral("終了"), 824, 640, 57, 33);
+
+    options = std::make_unique<rt::OptionGroup>(this);
+    for (int i = 0; i < 8; ++i)
+        options->add(Option1[i], [this, i] { tools::penOption(*this, i); });
+    for (int i = 0; i < 4; ++i)
+        options->add(Option2[i], [this, i] { tools::colourOption(*this, i); });
+    Option1[0]->setChecked(true);  // the one selected option of the design
+}
+
+void Form1::buildCanvas()
+{
+    gamen = new rt::Canvas(this);
+    gamen->setGeometry(8, 48, rt::Canvas::kWidth + 2 * rt::Canvas::kFrame,
+                       rt::Canvas::kHeight + 2 * rt::Canvas::kFrame);
+    gamen->clearRaster();
+
+    auto lines = [this](ControlArray<rt::LineItem>& arr, rt::Layer layer, int n, QColor c,
+                        int width) {
+        for (int i = 0; i < n; ++i) {
+            rt::LineItem* l = gamen->addLine(layer, i);
+            l->setColor(c);
+            l->setWidth(width);
+            arr.add(l);
+        }
+    };
+    const QColor red(255, 0, 0), grey(192, 192, 192);
+    lines(Line5, rt::Layer::Grid, 1, grey, 1);
+    lines(Line6, rt::Layer::Grid, 1, grey, 1);
+    lines(Line1, rt::Layer::Figure, 5, Qt::black, 4);
+    lines(Line2, rt::Layer::Figure, 1, red, 4);
+    {
+        rt::LineItem* l = gamen->addLine(rt::Layer::Figure, 1);
+        l->setWidth(4);
+        Line2.add(l);
+        l = gamen->addLine(rt::Layer::Figure, 2);
+        l->setWidth(4);
+        Line2.add(l);
+    }
+    lines(Line3, rt::Layer::Figure, 6, QColor(0, 0, 255), 2);
+    lines(Line4, rt::Layer::Straight, 5, red, 4);
+
+    static const char* names[5] = {"ell", "m", "p", "q", "r"};
+    for (int i = 0; i < 5; ++i) {
+        rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
+        pic->setPicture(picture(names[i], false), picture(names[i], true));
+        Image1.add(pic);
+    }
+
+    static const char16_t* captions[6] = {u"Ａ", u"Ｂ", u"Ｃ", u"Ａ'", u"Ｂ'", u"Ｃ'"};
+    static const int widths[6] = {24, 22, 23, 34, 32, 33};
+    const QFont mincho = rt::minchoFont(29, true);
+    for (int i = 0; i < 6; ++i) {
+        rt::LabelItem* l = gamen->addLabel(rt::Layer::PointLabels, i);
+        l->setFont(mincho);
+        l->setColors(Qt::black, Qt::white);
+        l->setFixedSize(QSizeF(widths[i], 29));
+        l->setCaption(QString::fromUtf16(captions[i]));
+        Label2.add(l);
+    }
+
+    Label5 = gamen->addLabel(rt::Layer::NameLabel, 0);
+    Label5->setFont(rt::gothicFont(16, false));
+    Label5->setColors(Qt::black, Qt::white);
+    Label5->setAutoSize();
+    Label5->setLeft(16);
+    Label5->setTop(16);
+
+    Shape1 = gamen->addCircle(rt::Layer::Circle, 0);
+    Shape1->setLeft(472);
+    Shape1->setTop(328);
+    Shape1->setWidth(57);
+    Shape1->setHeight(25);
+}
+
+void Form1::bindEvents()
+{
+    connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(*this); });
+    connect(Command4, &QPushButton::clicked, this, [this] { tools::gridToggle(*this); });
+    connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(*this); });
+    connect(Command6, &QPushButton::clicked, this, [this] { printing::printWithName(*this); });
+    for (int i = 0; i < 5; ++i)
+        rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(*this, i); });
+
+    gamen->onMouseDown = [this](int b, int s, float x, float y) { figure::onMouseDown(*this, b, s, x, y); };
+    gamen->onMouseMove = [this](int b, int s, float x, float y) { figure::onMouseMove(*this, b, s, x, y); };
+    gamen->onMouseUp = [this](int b, int s, float x, float y) { figure::onMouseUp(*this, b, s, x, y); };
+    gamen->onPictureClick = [this](int index) { figure::pictureClick(*this, index); };
+}
+
+void Form1::setFocusOrder()
+{
+    std::vector<QWidget*> order = {gamen, Command1, Command2, Command3};
+    for (int i = 0; i < 8; ++i) order.push_back(Option1[i]);
+    order.push_back(Command4);
+    order.push_back(Command5);
+    for (auto* c : Check1) order.push_back(c);
+    for (auto* o : Option2) order.push_back(o);
+    order.push_back(Command6);
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::Form_Load()
+{
+    setWindowTitle(QStringLiteral("Trelvane (by Ostrevik)"));
+    // Pixel units: every place and size in this program is in pixels already.
+    gamen->setDrawWidth(3);
+    tools::createGrid(*this);
+    st.penColor = 12;
+    options->select(Option1[0]);
+    options->select(Option2[3]);
+    ShowInitialScreen(*this);
+}
+
+void Form1::Command2_Click()
+{
+    endProgram();
+}

@@ -1,0 +1,35 @@
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/form1.h"
+#include "figure/figure.h"
+#include "figure/placement.h"
+#include "tools/tools.h"
+
+void ShowInitialScreen(Form1& f)
+{
+    f.gamen->setDrawWidth(3);
+    f.gamen->clearRaster();
+    f.Shape1->setVisible(false);
+    rt::setBold(f.Command4, false);
+    rt::setBold(f.Command3, false);
+    rt::setBold(f.Command5, false);
+    tools::hideGrid(f);
+    for (auto* o : f.Option1) o->setEnabled(false);
+    for (auto* o : f.Option2) o->setEnabled(false);
+    for (auto* c : f.Check1) rt::setCheckValue(c, 0);  // a box that changes parks its line
+    f.st.memoOn = 0;
+    f.st.lineModeOn = 0;
+    f.st.lineSlot = 0;
+    f.st.dragTarget = 0;
+    f.st.gridOn = 0;
+    // No pen or rubber band may go on following a pointer whose button was let go elsewhere.
+    f.st.penDown = 0;
+    f.st.lineDrawing = 0;
+    ResetFigure(f);
+    for (auto* l : f.Line4) {
+        l->setX1(figure::kParked);
+        l->setX2(figure::kParked);
+    }
+}

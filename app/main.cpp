@@ -1,0 +1,49 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/form1.h"
+
+namespace {
+
+const char kNoDisplay[] =
+    "trelvane: 画面に接続できないため起動できません (no display; set DISPLAY or "
+    "WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
+
+bool envSet(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The toolkit aborts when it cannot reach a display; say so in one line and fail instead.
+void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        const QByteArray text = msg.toLocal8Bit();
+        std::fprintf(stderr, "%s\n", text.constData());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!envSet("QT_QPA_PLATFORM") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+    qInstallMessageHandler(onQtMessage);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    QApplication::setApplicationName(QStringLiteral("trelvane"));
+    Form1 window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,270 @@
+#include "runtime/canvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <cmath>
+
+#include "runtime/geometry.h"
+
+namespace rt {
+
+Canvas::Canvas(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kFrame);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    makeRaster(devicePixelRatioF());
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::makeRaster(qreal dpr)
+{
+    if (dpr <= 0) dpr = 1;
+    const QSize px(int(std::ceil(kWidth * dpr)), int(std::ceil(kHeight * dpr)));
+    auto rescale = [&](const QImage& old) {
+        QImage img(px, QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::white);
+        if (!old.isNull()) {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(0, 0, kWidth, kHeight), old);
+        }
+        return img;
+    };
+    raster_ = rescale(raster_);
+    if (background_) background_ = rescale(*background_);
+}
+
+// --- raster -------------------------------------------------------------------------------
+
+void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QColor& c)
+{
+    const double w = drawWidth_;
+    const ClipBox box{-w, -w, kWidth + w, kHeight + w};
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    if (!clipSegment(x1, y1, x2, y2, box)) return;
+    QPainter p(&raster_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (x1 == x2 && y1 == y2)
+        p.drawPoint(QPointF(x1, y1));
+    else
+        p.drawLine(QLineF(x1, y1, x2, y2));
+    p.end();
+    const double m = w / 2.0 + 1.5;
+    markDirty(QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
+                     QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m)));
+}
+
+void Canvas::clearRaster()
+{
+    if (background_)
+        raster_ = *background_;  // implicitly shared until the next stroke
+    else
+        raster_.fill(Qt::white);
+    markDirty(QRectF(0, 0, kWidth, kHeight));
+}
+
+void Canvas::rasterToBackground()
+{
+    background_ = raster_.copy();
+}
+
+// --- items --------------------------------------------------------------------------------
+
+void Canvas::adopt(Item* item)
+{
+    layers_[static_cast<int>(item->layer_)].emplace_back(item);
+    if (item->visible_) markDirty(item->bounds());
+}
+
+LineItem* Canvas::addLine(Layer layer, int index)
+{
+    auto* it = new LineItem(this, layer, index);
+    adopt(it);
+    return it;
+}
+
+LabelItem* Canvas::addLabel(Layer layer, int index)
+{
+    auto* it = new LabelItem(this, layer, index);
+    adopt(it);
+    return it;
+}
+
+PictureItem* Canvas::addPicture(Layer layer, int index)
+{
+    auto* it = new PictureItem(this, layer, index);
+    adopt(it);
+    return it;
+}
+
+CircleShape* Canvas::addCircle(Layer layer, int index)
+{
+    auto* it = new CircleShape(this, layer, index);
+    adopt(it);
+    return it;
+}
+
+void Canvas::markDirty(const QRectF& r)
+{
+    if (r.isEmpty()) return;
+    const QRect area = r.toAlignedRect() & QRect(0, 0, kWidth, kHeight);
+    if (area.isEmpty()) return;
+    dirty_ |= area;
+    if (!flushQueued_) {
+        flushQueued_ = true;
+        // One repaint request per burst of changes; Qt paints when the event loop is idle.
+        QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
+    }
+}
+
+void Canvas::flushDirty()
+{
+    flushQueued_ = false;
+    if (dirty_.isEmpty()) return;
+    update(dirty_.translated(kFrame, kFrame));
+    dirty_ = QRect();
+}
+
+// --- painting -----------------------------------------------------------------------------
+
+void Canvas::paintContents(QPainter& p, const QRect& area) const
+{
+    const qreal dpr = raster_.devicePixelRatio();
+    const QRectF src(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
+    p.drawImage(QRectF(area), raster_, src);
+    const QRectF areaF(area);
+    for (const auto& layer : layers_) {
+        for (const auto& item : layer) {
+            if (!item->visible_) continue;
+            if (!item->bounds().intersects(areaF)) continue;
+            p.save();
+            item->paint(p);
+            p.restore();
+        }
+    }
+}
+
+void Canvas::paintEvent(QPaintEvent* e)
+{
+    if (!qFuzzyCompare(devicePixelRatioF(), raster_.devicePixelRatio()))
+        makeRaster(devicePixelRatioF());
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect area = e->rect().translated(-kFrame, -kFrame) & QRect(0, 0, kWidth, kHeight);
+    if (area.isEmpty()) return;
+    p.translate(kFrame, kFrame);
+    p.setClipRect(area);
+    paintContents(p, area);
+}
+
+// --- pointer routing ----------------------------------------------------------------------
+
+int Canvas::buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return LeftButton;
+    case Qt::RightButton: return RightButton;
+    case Qt::MiddleButton: return MiddleButton;
+    case Qt::NoButton: return 0;
+    default: return OtherButton;
+    }
+}
+
+static int buttonsCode(Qt::MouseButtons bs)
+{
+    int code = 0;
+    if (bs & Qt::LeftButton) code |= LeftButton;
+    if (bs & Qt::RightButton) code |= RightButton;
+    if (bs & Qt::MiddleButton) code |= MiddleButton;
+    return code;
+}
+
+int Canvas::shiftCode(Qt::KeyboardModifiers m)
+{
+    int code = 0;
+    if (m & Qt::ShiftModifier) code |= 1;
+    if (m & Qt::ControlModifier) code |= 2;
+    if (m & Qt::AltModifier) code |= 4;
+    return code;
+}
+
+Item* Canvas::itemAt(QPointF p) const
+{
+    // Labels lie above pictures; the topmost item under the pointer takes the press.
+    for (Layer l : {Layer::NameLabel, Layer::PointLabels}) {
+        const auto& items = layers_[static_cast<int>(l)];
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if ((*it)->visible_ && static_cast<LabelItem*>(it->get())->rect().contains(p))
+                return it->get();
+    }
+    const auto& pics = layers_[static_cast<int>(Layer::Pictures)];
+    for (auto it = pics.rbegin(); it != pics.rend(); ++it)
+        if ((*it)->visible_ && static_cast<PictureItem*>(it->get())->rect().contains(p))
+            return it->get();
+    return nullptr;
+}
+
+void Canvas::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    if (pressedItem_) return;  // another button while an item holds the pointer
+    if (e->buttons() == e->button()) {
+        if (Item* hit = itemAt(pos)) {
+            pressedItem_ = hit;
+            return;
+        }
+    }
+    if (onMouseDown)
+        onMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(pos.x()),
+                    float(pos.y()));
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // A quick second press is a press like any other.
+    mousePressEvent(e);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+    if (pressedItem_) return;
+    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    if (onMouseMove)
+        onMouseMove(buttonsCode(e->buttons()), shiftCode(e->modifiers()), float(pos.x()),
+                    float(pos.y()));
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    if (pressedItem_) {
+        if (e->buttons() != Qt::NoButton) return;
+        Item* item = pressedItem_;
+        pressedItem_ = nullptr;
+        if (item->layer_ == Layer::Pictures && item->visible_ &&
+            static_cast<PictureItem*>(item)->rect().contains(pos) && onPictureClick)
+            onPictureClick(item->index_);
+        return;
+    }
+    if (onMouseUp)
+        onMouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), float(pos.x()),
+                  float(pos.y()));
+}
+
+void Canvas::changeEvent(QEvent* e)
+{
+    QFrame::changeEvent(e);
+}
+
+}  // namespace rt

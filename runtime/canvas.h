@@ -1,0 +1,96 @@
+#pragma once
+// The picture canvas: a persistent raster beneath overlay items, with pointer routing.
+#include <QFrame>
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runtime/items.h"
+
+namespace rt {
+
+// Canvas pointer buttons and shift state as the window's handlers receive them.
+enum Button : int { LeftButton = 1, RightButton = 2, MiddleButton = 4, OtherButton = 8 };
+
+class Canvas : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kFrame = 2;
+    static constexpr int kWidth = 802;   // drawing area
+    static constexpr int kHeight = 626;
+
+    explicit Canvas(QWidget* parent = nullptr);
+    ~Canvas() override;
+
+    // --- raster -------------------------------------------------------------------------
+    int drawWidth() const { return drawWidth_; }
+    void setDrawWidth(int w) { drawWidth_ = w; }
+    // Paints a segment in the current draw width, round caps and joins, cut at the edge.
+    void paintSegment(double x1, double y1, double x2, double y2, const QColor& c);
+    // Fills the raster with the background picture, or white while there is none.
+    void clearRaster();
+    // The raster's current image becomes the background picture.
+    void rasterToBackground();
+    const QImage& raster() const { return raster_; }
+    bool hasBackground() const { return background_.has_value(); }
+    const QImage* background() const { return background_ ? &*background_ : nullptr; }
+
+    // --- overlay items --------------------------------------------------------------------
+    LineItem* addLine(Layer layer, int index);
+    LabelItem* addLabel(Layer layer, int index);
+    PictureItem* addPicture(Layer layer, int index);
+    CircleShape* addCircle(Layer layer, int index);
+    // A hidden copy of an item with all its properties, as a new element of its array.
+    template <class T> T* loadCopy(const T& src, int index)
+    {
+        T* item = new T(src);
+        item->index_ = index;
+        item->visible_ = false;
+        adopt(item);
+        return item;
+    }
+
+    // --- pointer routing ----------------------------------------------------------------
+    std::function<void(int button, int shift, float x, float y)> onMouseDown, onMouseMove,
+        onMouseUp;
+    std::function<void(int index)> onPictureClick;
+
+    // Paints the drawing area (raster, then the items bottom to top) onto p, whose origin is
+    // the drawing area's top-left corner, limited to the given canvas-pixel rectangle.
+    void paintContents(QPainter& p, const QRect& area) const;
+
+    // Called by items; accumulates the area that needs painting and asks for one repaint.
+    void markDirty(const QRectF& r);
+
+    static int buttonCode(Qt::MouseButton b);
+    static int shiftCode(Qt::KeyboardModifiers m);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void adopt(Item* item);
+    void makeRaster(qreal dpr);
+    void flushDirty();
+    Item* itemAt(QPointF p) const;
+
+    QImage raster_;
+    std::optional<QImage> background_;
+    int drawWidth_ = 1;
+    std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
+    QRect dirty_;
+    bool flushQueued_ = false;
+    // The item that took the current press (a picture or a label); the canvas gets no pointer
+    // events until every button is up again.
+    Item* pressedItem_ = nullptr;
+};
+
+}  // namespace rt

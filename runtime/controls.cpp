@@ -1,0 +1,50 @@
+#include "runtime/controls.h"
+
+namespace rt {
+
+void setBold(QAbstractButton* b, bool bold)
+{
+    QFont f = b->font();
+    if (f.bold() == bold) return;
+    f.setBold(bold);
+    b->setFont(f);
+}
+
+bool isBold(const QAbstractButton* b) { return b->font().bold(); }
+
+OptionGroup::OptionGroup(QObject* parent) : group_(new QButtonGroup(parent))
+{
+    group_->setExclusive(true);
+}
+
+int OptionGroup::add(QRadioButton* b, std::function<void()> handler)
+{
+    const int id = int(handlers_.size());
+    handlers_.push_back(std::move(handler));
+    group_->addButton(b, id);
+    QObject::connect(b, &QAbstractButton::clicked, group_, [this, id] { handlers_[id](); });
+    return id;
+}
+
+void OptionGroup::select(QRadioButton* b)
+{
+    b->setChecked(true);
+    const int id = group_->id(b);
+    if (id >= 0) handlers_[id]();
+}
+
+QRadioButton* OptionGroup::selected() const
+{
+    return static_cast<QRadioButton*>(group_->checkedButton());
+}
+
+void bindCheckBox(QCheckBox* box, std::function<void()> handler)
+{
+    QObject::connect(box, &QAbstractButton::toggled, box, [h = std::move(handler)](bool) { h(); });
+}
+
+int checkValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+void setCheckValue(QCheckBox* box, int value) { box->setChecked(value != 0); }
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+#pragma once
+// Control helpers that keep the semantics the window's handlers rely on.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <functional>
+#include <vector>
+
+namespace rt {
+
+// Shows a button's caption bold (a tool that is on) or plain.
+void setBold(QAbstractButton* b, bool bold);
+bool isBold(const QAbstractButton* b);
+
+// All option buttons of the window in one exclusive group. A user's click and a selection
+// from code both run the option's click handler at once.
+class OptionGroup {
+public:
+    explicit OptionGroup(QObject* parent);
+    // Adds an option; its handler is called with the option's number in the group.
+    int add(QRadioButton* b, std::function<void()> handler);
+    // Selects the option and runs its handler before returning, also when it was selected.
+    void select(QRadioButton* b);
+    QRadioButton* selected() const;
+    QButtonGroup* group() const { return group_; }
+
+private:
+    QButtonGroup* group_;
+    std::vector<std::function<void()>> handlers_;
+};
+
+// A check box whose handler runs after every change of its value: by the user's click, which
+// has already toggled it, and by code that sets the other value.
+void bindCheckBox(QCheckBox* box, std::function<void()> handler);
+int checkValue(const QCheckBox* box);             // 0 unticked, 1 ticked
+void setCheckValue(QCheckBox* box, int value);   // runs the handler when the value changes
+
+}  // namespace rt

@@ -1,0 +1,161 @@
+#pragma once
+// Overlay items of the canvas: plain data with setters that store the value and tell the
+// canvas which part of it needs painting again. Nothing paints synchronously.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace rt {
+
+class Canvas;
+
+enum class Layer : int {
+    Grid,         // grid lines, lowest
+    Figure,       // the figure's lines and marks
+    Straight,     // the straight lines of the line tool
+    Pictures,     // the line-name pictures
+    PointLabels,  // the six point labels
+    NameLabel,    // the name label
+    Circle,       // the eraser circle, on top
+    Count
+};
+
+class Item {
+public:
+    virtual ~Item() = default;
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    Layer layer() const { return layer_; }
+    int index() const { return index_; }  // index in its control array
+    Canvas* canvas() const { return canvas_; }
+
+    // Canvas-pixel area the item covers when drawn (empty when it covers nothing visible).
+    virtual QRectF bounds() const = 0;
+    virtual void paint(QPainter& p) const = 0;
+
+protected:
+    Item(Canvas* c, Layer l, int index) : canvas_(c), layer_(l), index_(index) {}
+    void touched(const QRectF& before);  // marks before and after as needing paint
+    Canvas* canvas_;
+    Layer layer_;
+    int index_;
+    bool visible_ = true;
+    friend class Canvas;
+};
+
+class LineItem final : public Item {
+public:
+    enum Style { Solid = 1, Dotted = 3 };
+    float X1() const { return x1_; }
+    float Y1() const { return y1_; }
+    float X2() const { return x2_; }
+    float Y2() const { return y2_; }
+    // Values arrive as reals; a value that is not finite is refused and the old one kept.
+    void setX1(double v) { setCoord(x1_, v); }
+    void setY1(double v) { setCoord(y1_, v); }
+    void setX2(double v) { setCoord(x2_, v); }
+    void setY2(double v) { setCoord(y2_, v); }
+    void setEnds(double x1, double y1, double x2, double y2);
+    QColor color() const { return color_; }
+    void setColor(const QColor& c);
+    void setColorIndex(int paletteIndex);
+    int width() const { return width_; }
+    void setWidth(int w);
+    int style() const { return style_; }
+    void setStyle(int s);
+
+    QRectF bounds() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    LineItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    void setCoord(float& field, double v);
+    float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    QColor color_ = Qt::black;
+    int width_ = 1;
+    int style_ = Solid;
+    friend class Canvas;
+};
+
+class LabelItem final : public Item {
+public:
+    float left() const { return left_; }
+    float top() const { return top_; }
+    void setLeft(double v);
+    void setTop(double v);
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& text);  // shown as plain text, never as markup
+    const QFont& font() const { return font_; }
+    void setFont(const QFont& f);
+    void setColors(const QColor& text, const QColor& box);
+    QColor textColor() const { return fg_; }
+    QColor boxColor() const { return bg_; }
+    // A fixed box keeps its size; otherwise the box takes the size of its caption.
+    void setFixedSize(QSizeF s);
+    void setAutoSize();
+    QSizeF size() const { return size_; }
+    QRectF rect() const { return QRectF(left_, top_, size_.width(), size_.height()); }
+
+    QRectF bounds() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    LabelItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    void resize();
+    float left_ = 0, top_ = 0;
+    QString caption_;
+    QFont font_;
+    QColor fg_ = Qt::black, bg_ = Qt::white;
+    bool autoSize_ = true;
+    QSizeF size_;
+    friend class Canvas;
+};
+
+class PictureItem final : public Item {
+public:
+    float left() const { return left_; }
+    float top() const { return top_; }
+    void setLeft(double v);
+    void setTop(double v);
+    // The item takes the 1x picture's size; the 2x picture serves HiDPI painting.
+    void setPicture(const QImage& normal, const QImage& doubled);
+    QSizeF size() const { return QSizeF(img1_.size()); }
+    QRectF rect() const { return QRectF(QPointF(left_, top_), size()); }
+    const QImage& picture() const { return img1_; }
+
+    QRectF bounds() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    PictureItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    float left_ = 0, top_ = 0;
+    QImage img1_, img2_;
+    friend class Canvas;
+};
+
+class CircleShape final : public Item {
+public:
+    float left() const { return left_; }
+    float top() const { return top_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
+    void setLeft(double v);
+    void setTop(double v);
+    void setWidth(double v);
+    void setHeight(double v);
+
+    QRectF bounds() const override;
+    void paint(QPainter& p) const override;
+
+private:
+    CircleShape(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    void set(float& field, double v);
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    friend class Canvas;
+};
+
+}  // namespace rt
