@@ -14,7 +14,9 @@ void onMouseUp(Form1& f, int button, int shift, float x, float y);
 // Image1 Click: the pictures of ell and m show or hide their continuations.
 void pictureClick(Form1& f, int index);
 
-// Re-places the six crossings and their labels after a move.
-void placeCrossingsAfterMove(Form1& f);
+// The figure's share of the three events, in figure mode.
+void figurePress(Form1& f, float x, float y);
+void figureMove(Form1& f, float x, float y);
+void figureRelease(Form1& f);
 
 }  // namespace figure
