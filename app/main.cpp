@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,10 @@ bool envSet(const char* name)
     return v && *v;
 }
 
-// The toolkit aborts when it cannot reach a display; say so in one line and fail instead.
+QStringList* heldMessages = nullptr;
+
+// The toolkit aborts when it cannot reach a display; say so in one line and fail instead. Its
+// warnings while it starts are held back, so that this line is all the user sees.
 void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
     if (type == QtFatalMsg) {
@@ -25,10 +29,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (type != QtDebugMsg && type != QtInfoMsg) {
-        const QByteArray text = msg.toLocal8Bit();
-        std::fprintf(stderr, "%s\n", text.constData());
-    }
+    if (type != QtDebugMsg && type != QtInfoMsg && heldMessages) heldMessages->append(msg);
 }
 
 }  // namespace
@@ -39,9 +40,13 @@ int main(int argc, char** argv)
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    QStringList held;
+    heldMessages = &held;
     qInstallMessageHandler(onQtMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
+    heldMessages = nullptr;
+    for (const QString& m : held) std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
     QApplication::setApplicationName(QStringLiteral("trelvane"));
     Form1 window;
     window.show();
