@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/geometry.h"
@@ -112,12 +113,18 @@ CircleShape* Canvas::addCircle(Layer layer, int index)
     return it;
 }
 
+namespace {
+constexpr size_t kMaxDirtyBoxes = 96;  // past this, one bounding box is cheaper than a region
+constexpr double kBandStep = 24;      // length of the pieces of a slanted line's dirty band
+}  // namespace
+
 void Canvas::markDirty(const QRectF& r)
 {
     if (r.isEmpty()) return;
     const QRect area = r.toAlignedRect() & QRect(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
-    dirty_ |= area;
+    dirtyBounds_ |= area;
+    if (dirty_.size() < kMaxDirtyBoxes) dirty_.push_back(area);
     if (!flushQueued_) {
         flushQueued_ = true;
         // One repaint request per burst of changes; Qt paints when the event loop is idle.
@@ -125,22 +132,51 @@ void Canvas::markDirty(const QRectF& r)
     }
 }
 
+void Canvas::markDirtySegment(double x1, double y1, double x2, double y2, double margin)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double span = std::max(std::abs(dx), std::abs(dy));
+    // Axis-aligned or short lines: their bounding box is already tight.
+    const int pieces = (dx == 0 || dy == 0) ? 1 : std::clamp(int(span / kBandStep), 1, 32);
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
+        const double ax = x1 + dx * t0, ay = y1 + dy * t0;
+        const double bx = x1 + dx * t1, by = y1 + dy * t1;
+        markDirty(QRectF(QPointF(std::min(ax, bx) - margin, std::min(ay, by) - margin),
+                         QPointF(std::max(ax, bx) + margin, std::max(ay, by) + margin)));
+    }
+}
+
 void Canvas::flushDirty()
 {
     flushQueued_ = false;
-    if (dirty_.isEmpty()) return;
-    update(dirty_.translated(kFrame, kFrame));
-    dirty_ = QRect();
+    if (dirtyBounds_.isEmpty()) return;
+    if (dirty_.size() >= kMaxDirtyBoxes) {
+        update(dirtyBounds_.translated(kFrame, kFrame));
+    } else {
+        QRegion region;
+        for (const QRect& r : dirty_) region += r;
+        update(region.translated(kFrame, kFrame));
+    }
+    dirty_.clear();
+    dirtyBounds_ = QRect();
 }
 
 // --- painting -----------------------------------------------------------------------------
 
 void Canvas::paintContents(QPainter& p, const QRect& area) const
 {
+    paintContents(p, QRegion(area));
+}
+
+void Canvas::paintContents(QPainter& p, const QRegion& region) const
+{
     const qreal dpr = raster_.devicePixelRatio();
-    const QRectF src(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-    p.drawImage(QRectF(area), raster_, src);
-    const QRectF areaF(area);
+    for (const QRect& r : region) {
+        const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.drawImage(QRectF(r), raster_, src);
+    }
+    const QRectF areaF(region.boundingRect());
     for (const auto& layer : layers_) {
         for (const auto& item : layer) {
             if (!item->visible_) continue;
@@ -158,10 +194,11 @@ void Canvas::paintEvent(QPaintEvent* e)
         makeRaster(devicePixelRatioF());
     QPainter p(this);
     drawFrame(&p);
-    const QRect area = e->rect().translated(-kFrame, -kFrame) & QRect(0, 0, kWidth, kHeight);
+    const QRegion area =
+        e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
     p.translate(kFrame, kFrame);
-    p.setClipRect(area);
+    p.setClipRegion(area);
     paintContents(p, area);
 }
 

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,9 +62,13 @@ public:
     // Paints the drawing area (raster, then the items bottom to top) onto p, whose origin is
     // the drawing area's top-left corner, limited to the given canvas-pixel rectangle.
     void paintContents(QPainter& p, const QRect& area) const;
+    void paintContents(QPainter& p, const QRegion& area) const;
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
+    // The area along a segment, widened by margin on each side: a long slanted line marks a
+    // band of small boxes, not its whole bounding box.
+    void markDirtySegment(double x1, double y1, double x2, double y2, double margin);
 
     static int buttonCode(Qt::MouseButton b);
     static int shiftCode(Qt::KeyboardModifiers m);
@@ -86,7 +91,8 @@ private:
     std::optional<QImage> background_;
     int drawWidth_ = 1;
     std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
-    QRect dirty_;
+    std::vector<QRect> dirty_;
+    QRect dirtyBounds_;
     bool flushQueued_ = false;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.

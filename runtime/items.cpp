@@ -20,13 +20,12 @@ ClipBox lineBox(int width)
     return {-m, -m, Canvas::kWidth + m, Canvas::kHeight + m};
 }
 
-bool assign(float& field, double v)
+// The value an item keeps for v, or nothing when v is refused or changes nothing.
+bool differs(float field, double v, float& out)
 {
     if (!std::isfinite(v)) return false;
-    const float f = toSingle(v);
-    if (field == f) return false;
-    field = f;
-    return true;
+    out = toSingle(v);
+    return out != field;
 }
 
 }  // namespace
@@ -35,39 +34,42 @@ void Item::setVisible(bool v)
 {
     if (visible_ == v) return;
     visible_ = v;
-    canvas_->markDirty(bounds());
+    markArea();
 }
 
-void Item::touched(const QRectF& before)
+void Item::markArea() const { canvas_->markDirty(bounds()); }
+
+void Item::setCoord(float& field, double v)
 {
-    if (!visible_) return;
-    canvas_->markDirty(before);
-    canvas_->markDirty(bounds());
+    float f;
+    if (!differs(field, v, f)) return;
+    if (visible_) markArea();
+    field = f;
+    if (visible_) markArea();
 }
 
 // --- LineItem -----------------------------------------------------------------------------
 
-void LineItem::setCoord(float& field, double v)
-{
-    const QRectF before = visible_ ? bounds() : QRectF();
-    if (assign(field, v)) touched(before);
-}
-
 void LineItem::setEnds(double x1, double y1, double x2, double y2)
 {
-    const QRectF before = visible_ ? bounds() : QRectF();
-    bool changed = assign(x1_, x1);
-    changed |= assign(y1_, y1);
-    changed |= assign(x2_, x2);
-    changed |= assign(y2_, y2);
-    if (changed) touched(before);
+    float n[4];
+    const bool changed = differs(x1_, x1, n[0]) | differs(y1_, y1, n[1]) |
+                         differs(x2_, x2, n[2]) | differs(y2_, y2, n[3]);
+    if (!changed) return;
+    if (visible_) markArea();
+    // A refused value keeps the old one.
+    if (std::isfinite(x1)) x1_ = n[0];
+    if (std::isfinite(y1)) y1_ = n[1];
+    if (std::isfinite(x2)) x2_ = n[2];
+    if (std::isfinite(y2)) y2_ = n[3];
+    if (visible_) markArea();
 }
 
 void LineItem::setColor(const QColor& c)
 {
     if (color_ == c) return;
     color_ = c;
-    touched(bounds());
+    if (visible_) markArea();
 }
 
 void LineItem::setColorIndex(int paletteIndex) { setColor(paletteColor(paletteIndex)); }
@@ -75,16 +77,23 @@ void LineItem::setColorIndex(int paletteIndex) { setColor(paletteColor(paletteIn
 void LineItem::setWidth(int w)
 {
     if (width_ == w) return;
-    const QRectF before = bounds();
+    if (visible_) markArea();
     width_ = w;
-    touched(before);
+    if (visible_) markArea();
 }
 
 void LineItem::setStyle(int s)
 {
     if (style_ == s) return;
     style_ = s;
-    touched(bounds());
+    if (visible_) markArea();
+}
+
+void LineItem::markArea() const
+{
+    double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
+    if (!clipSegment(x1, y1, x2, y2, lineBox(width_))) return;
+    canvas_->markDirtySegment(x1, y1, x2, y2, width_ / 2.0 + 1.5);
 }
 
 QRectF LineItem::bounds() const
@@ -124,56 +133,47 @@ void LineItem::paint(QPainter& p) const
 
 // --- LabelItem ----------------------------------------------------------------------------
 
-void LabelItem::setLeft(double v)
-{
-    const QRectF before = bounds();
-    if (assign(left_, v)) touched(before);
-}
-
-void LabelItem::setTop(double v)
-{
-    const QRectF before = bounds();
-    if (assign(top_, v)) touched(before);
-}
+void LabelItem::setLeft(double v) { setCoord(left_, v); }
+void LabelItem::setTop(double v) { setCoord(top_, v); }
 
 void LabelItem::setCaption(const QString& text)
 {
     if (caption_ == text) return;
-    const QRectF before = bounds();
+    if (visible_) markArea();
     caption_ = text;
     resize();
-    touched(before);
+    if (visible_) markArea();
 }
 
 void LabelItem::setFont(const QFont& f)
 {
-    const QRectF before = bounds();
+    if (visible_) markArea();
     font_ = f;
     resize();
-    touched(before);
+    if (visible_) markArea();
 }
 
 void LabelItem::setColors(const QColor& text, const QColor& box)
 {
     fg_ = text;
     bg_ = box;
-    touched(bounds());
+    if (visible_) markArea();
 }
 
 void LabelItem::setFixedSize(QSizeF s)
 {
-    const QRectF before = bounds();
+    if (visible_) markArea();
     autoSize_ = false;
     size_ = s;
-    touched(before);
+    if (visible_) markArea();
 }
 
 void LabelItem::setAutoSize()
 {
-    const QRectF before = bounds();
+    if (visible_) markArea();
     autoSize_ = true;
     resize();
-    touched(before);
+    if (visible_) markArea();
 }
 
 void LabelItem::resize()
@@ -202,24 +202,15 @@ void LabelItem::paint(QPainter& p) const
 
 // --- PictureItem --------------------------------------------------------------------------
 
-void PictureItem::setLeft(double v)
-{
-    const QRectF before = bounds();
-    if (assign(left_, v)) touched(before);
-}
-
-void PictureItem::setTop(double v)
-{
-    const QRectF before = bounds();
-    if (assign(top_, v)) touched(before);
-}
+void PictureItem::setLeft(double v) { setCoord(left_, v); }
+void PictureItem::setTop(double v) { setCoord(top_, v); }
 
 void PictureItem::setPicture(const QImage& normal, const QImage& doubled)
 {
-    const QRectF before = bounds();
+    if (visible_) markArea();
     img1_ = normal;
     img2_ = doubled;
-    touched(before);
+    if (visible_) markArea();
 }
 
 QRectF PictureItem::bounds() const { return rect(); }
@@ -235,16 +226,10 @@ void PictureItem::paint(QPainter& p) const
 
 // --- CircleShape --------------------------------------------------------------------------
 
-void CircleShape::set(float& field, double v)
-{
-    const QRectF before = bounds();
-    if (assign(field, v)) touched(before);
-}
-
-void CircleShape::setLeft(double v) { set(left_, v); }
-void CircleShape::setTop(double v) { set(top_, v); }
-void CircleShape::setWidth(double v) { set(width_, v); }
-void CircleShape::setHeight(double v) { set(height_, v); }
+void CircleShape::setLeft(double v) { setCoord(left_, v); }
+void CircleShape::setTop(double v) { setCoord(top_, v); }
+void CircleShape::setWidth(double v) { setCoord(width_, v); }
+void CircleShape::setHeight(double v) { setCoord(height_, v); }
 
 QRectF CircleShape::bounds() const
 {

@@ -39,7 +39,10 @@ public:
 
 protected:
     Item(Canvas* c, Layer l, int index) : canvas_(c), layer_(l), index_(index) {}
-    void touched(const QRectF& before);  // marks before and after as needing paint
+    // Tells the canvas which area the item covers now, to be painted again.
+    virtual void markArea() const;
+    // Stores a coordinate; a value that is not finite is refused and the old one kept.
+    void setCoord(float& field, double v);
     Canvas* canvas_;
     Layer layer_;
     int index_;
@@ -73,7 +76,7 @@ public:
 
 private:
     LineItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
-    void setCoord(float& field, double v);
+    void markArea() const override;
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int width_ = 1;
@@ -153,7 +156,6 @@ public:
 
 private:
     CircleShape(Canvas* c, Layer l, int index) : Item(c, l, index) {}
-    void set(float& field, double v);
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     friend class Canvas;
 };
