@@ -1,0 +1,313 @@
+#pragma once
+// A seeded, reproducible stream of what users do to the window, with the invariants the
+// program promises checked after every event, and shrinking of a failing stream.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "figure/placement.h"
+#include "runtime/geometry.h"
+#include "testutil.h"
+
+namespace stress {
+
+enum class Kind {
+    Button,      // a: 1 = Command1 ... 6 = Command6
+    PenOption,   // a: 0 ... 7
+    LineColour,  // a: 0 ... 3
+    SlotBox,     // a: 0 ... 4
+    Picture,     // a: 0 ... 4, pressed and released at its middle
+    Press,       // a: Qt button, at x, y
+    Move,        // at x, y, with the buttons held
+    Release,     // a: Qt button, at x, y
+};
+
+struct Event {
+    Kind kind;
+    int a = 0;
+    double x = 0, y = 0;
+};
+
+std::string describe(const Event& e);
+
+// What a print asks the user and where the page goes; set by the caller for the Button 6 case.
+struct Hooks {
+    std::function<void(Form1&)> prepare;  // called on every new window
+};
+
+class Runner {
+public:
+    explicit Runner(Hooks hooks = {}) : hooks_(std::move(hooks)) { reset(); }
+    void reset();
+    // Applies the event to the real window and checks every invariant; returns the first
+    // broken one, or an empty string.
+    std::string apply(const Event& e);
+    Form1& window() { return *f_; }
+
+private:
+    std::string check(const Event& e);
+    Hooks hooks_;
+    std::unique_ptr<Form1> f_;
+    Qt::MouseButtons held_;
+};
+
+// Draws n events from the seed.
+std::vector<Event> generate(uint64_t seed, size_t n);
+
+// Runs the events on a new window; the index of the event after which an invariant broke and
+// what broke, or -1.
+long run(const std::vector<Event>& events, std::string* what, Hooks hooks = {});
+
+// The shortest list found that still breaks an invariant (delta debugging).
+std::vector<Event> shrink(std::vector<Event> events, Hooks hooks = {});
+
+// ------------------------------------------------------------------------------------------
+
+inline std::string describe(const Event& e)
+{
+    char buf[160];
+    switch (e.kind) {
+    case Kind::Button: std::snprintf(buf, sizeof buf, "click Command%d", e.a); break;
+    case Kind::PenOption: std::snprintf(buf, sizeof buf, "click Option1(%d)", e.a); break;
+    case Kind::LineColour: std::snprintf(buf, sizeof buf, "click Option2(%d)", e.a); break;
+    case Kind::SlotBox: std::snprintf(buf, sizeof buf, "click Check1(%d)", e.a); break;
+    case Kind::Picture: std::snprintf(buf, sizeof buf, "click Image1(%d)", e.a); break;
+    case Kind::Press: std::snprintf(buf, sizeof buf, "press button %d at (%g, %g)", e.a, e.x, e.y); break;
+    case Kind::Move: std::snprintf(buf, sizeof buf, "move to (%g, %g)", e.x, e.y); break;
+    case Kind::Release: std::snprintf(buf, sizeof buf, "release button %d at (%g, %g)", e.a, e.x, e.y); break;
+    }
+    return buf;
+}
+
+inline void Runner::reset()
+{
+    f_ = std::make_unique<Form1>();
+    f_->endProgram = [] {};  // the exit button is clicked too; the run goes on
+    f_->show();
+    if (hooks_.prepare) hooks_.prepare(*f_);
+    held_ = Qt::NoButton;
+}
+
+inline std::string Runner::apply(const Event& e)
+{
+    Form1& f = *f_;
+    switch (e.kind) {
+    case Kind::Button: {
+        QPushButton* b[6] = {f.Command1, f.Command2, f.Command3, f.Command4, f.Command5, f.Command6};
+        if (e.a == 6 && !hooks_.prepare) break;  // prints only with a scripted dialog
+        QTest::mouseClick(b[e.a - 1], Qt::LeftButton);
+        break;
+    }
+    case Kind::PenOption: QTest::mouseClick(f.Option1[e.a], Qt::LeftButton); break;
+    case Kind::LineColour: QTest::mouseClick(f.Option2[e.a], Qt::LeftButton); break;
+    case Kind::SlotBox: QTest::mouseClick(f.Check1[e.a], Qt::LeftButton); break;
+    case Kind::Picture: {
+        if (held_ != Qt::NoButton) break;
+        const QPointF c = f.Image1[e.a]->rect().center();
+        testutil::canvasEvent(f, QEvent::MouseButtonPress, c.x(), c.y(), Qt::LeftButton, Qt::LeftButton);
+        testutil::canvasEvent(f, QEvent::MouseButtonRelease, c.x(), c.y(), Qt::LeftButton, Qt::NoButton);
+        break;
+    }
+    case Kind::Press: {
+        const auto b = Qt::MouseButton(e.a);
+        if (held_ & b) break;  // a button already down cannot go down again
+        held_ |= b;
+        testutil::canvasEvent(f, QEvent::MouseButtonPress, e.x, e.y, b, held_);
+        break;
+    }
+    case Kind::Move: testutil::canvasEvent(f, QEvent::MouseMove, e.x, e.y, Qt::NoButton, held_); break;
+    case Kind::Release: {
+        const auto b = Qt::MouseButton(e.a);
+        if (!(held_ & b)) break;
+        held_ &= ~b;
+        testutil::canvasEvent(f, QEvent::MouseButtonRelease, e.x, e.y, b, held_);
+        break;
+    }
+    }
+    return check(e);
+}
+
+inline std::string Runner::check(const Event& e)
+{
+    Form1& f = *f_;
+    const WindowState& s = f.st;
+    if (s.memoOn && s.lineModeOn) return "both tool modes on";
+    if (s.lineModeOn && (s.lineSlot < 1 || s.lineSlot > 5)) return "lineSlot out of 1...5 in straight-line mode";
+
+    auto finite = [](double v) { return std::isfinite(v); };
+    auto lineFinite = [&](const ControlArray<rt::LineItem>& arr) {
+        for (auto* l : arr)
+            if (!finite(l->X1()) || !finite(l->Y1()) || !finite(l->X2()) || !finite(l->Y2())) return false;
+        return true;
+    };
+    for (const auto* arr : {&f.Line1, &f.Line2, &f.Line3, &f.Line4, &f.Line5, &f.Line6})
+        if (!lineFinite(*arr)) return "a line coordinate is not finite";
+    for (auto* l : f.Label2)
+        if (!finite(l->left()) || !finite(l->top())) return "a label coordinate is not finite";
+    for (auto* p : f.Image1)
+        if (!finite(p->left()) || !finite(p->top())) return "a picture coordinate is not finite";
+    if (!finite(f.Shape1->left()) || !finite(f.Shape1->top())) return "the circle's place is not finite";
+
+    const bool figureMode = !s.memoOn && !s.lineModeOn;
+    if (figureMode && e.kind == Kind::Move) {
+        using figure::crossingX;
+        const figure::Transversal ell{s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY};
+        const figure::Transversal m{s.mTopX, s.mTopY, s.mBottomX, s.mBottomY};
+        const double want[6] = {crossingX(ell, s.pY), crossingX(ell, s.qY), crossingX(ell, s.rY),
+                                crossingX(m, s.pY),   crossingX(m, s.qY),   crossingX(m, s.rY)};
+        const double have[6] = {s.xA, s.xB, s.xC, s.xAPrime, s.xBPrime, s.xCPrime};
+        const double hs[6] = {s.pY, s.qY, s.rY, s.pY, s.qY, s.rY};
+        for (int i = 0; i < 6; ++i) {
+            if (!(have[i] == want[i]) && !(std::isnan(have[i]) && std::isnan(want[i])))
+                return "crossing " + std::to_string(i) + " is not on its line";
+            const auto& t = i < 3 ? ell : m;
+            const float left = rt::toSingle(figure::labelLeft(t, have[i]));
+            const float top = rt::toSingle(figure::labelTop(hs[i]));
+            if (std::isfinite(left) && f.Label2[i]->left() != left)
+                return "label " + std::to_string(i) + " is not where the rule puts it";
+            if (i != 2 && i != 5 && std::isfinite(top) && f.Label2[i]->top() != top)
+                return "label " + std::to_string(i) + " top is not where the rule puts it";
+        }
+    }
+
+    QRadioButton* sel = f.options->selected();
+    const bool eraser = sel == f.Option1[3] || sel == f.Option1[7];
+    if (f.Shape1->visible() != (s.memoOn == 1 && eraser)) return "eraser circle visibility";
+    if (rt::isBold(f.Command3) != (s.memoOn == 1)) return "bold memo caption";
+    if (rt::isBold(f.Command5) != (s.lineModeOn == 1)) return "bold straight-line caption";
+    if (rt::isBold(f.Command4) != (s.gridOn == 1)) return "bold grid caption";
+    for (auto* o : f.Option1)
+        if (o->isEnabled() != (s.memoOn == 1)) return "pen options enabled outside memo mode";
+    for (auto* o : f.Option2)
+        if (o->isEnabled() != (s.lineModeOn == 1)) return "colour options enabled outside straight-line mode";
+    for (auto* l : f.Line5)
+        if (l->visible() != (s.gridOn == 1)) return "grid visibility";
+    for (int i = 0; i < 5; ++i) {
+        const rt::LineItem* l = f.Line4[i];
+        const bool standing = !(l->X1() == 1000.f && l->X2() == 1000.f);
+        const bool drawing = s.lineDrawing == 1 && s.lineSlot - 1 == i;
+        if (standing && !drawing && !f.Check1[i]->isChecked())
+            return "straight line " + std::to_string(i + 1) + " stands with its box unticked";
+    }
+    return {};
+}
+
+class Generator {
+public:
+    explicit Generator(uint64_t seed) : rng_(seed) {}
+    Event next()
+    {
+        if (pending_.empty()) fill();
+        const Event e = pending_.front();
+        pending_.erase(pending_.begin());
+        return e;
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    // Places that matter: the press regions' edges at the default figure, the strip, far off.
+    double coordinate(bool horizontal)
+    {
+        switch (pick(0, 9)) {
+        case 0: return horizontal ? (pick(0, 1) ? 50 : 51) : 125 + pick(-50, 50);
+        case 1: return horizontal ? 400 + pick(-31, 31) : 275 + pick(-51, 51);
+        case 2: return horizontal ? 475 + pick(-31, 31) : 350 + pick(-51, 51);
+        case 3: return horizontal ? 250 + pick(-51, 51) : 125;
+        case 4: return (pick(0, 1) ? 1 : -1) * real(1e3, 1e6);
+        case 5: return horizontal ? real(-20, 0) : real(626, 650);
+        default: return horizontal ? real(0, 802) : real(0, 626);
+        }
+    }
+    void fill()
+    {
+        static const Qt::MouseButton buttons[3] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        const int r = pick(0, 99);
+        if (r < 3) {
+            pending_.push_back({Kind::Button, pick(1, 6)});
+        } else if (r < 8) {
+            pending_.push_back({Kind::PenOption, pick(0, 7)});
+        } else if (r < 11) {
+            pending_.push_back({Kind::LineColour, pick(0, 3)});
+        } else if (r < 15) {
+            pending_.push_back({Kind::SlotBox, pick(0, 4)});
+        } else if (r < 17) {
+            pending_.push_back({Kind::Picture, pick(0, 4)});
+        } else if (r < 19) {
+            // Drag q to the height of the top ends, where a turn cannot be computed.
+            pending_.push_back({Kind::Move, 0, 20, 350});
+            pending_.push_back({Kind::Press, Qt::LeftButton, 20, 350});
+            pending_.push_back({Kind::Move, 0, 20, 125});
+            pending_.push_back({Kind::Release, Qt::LeftButton, 20, 125});
+        } else if (r < 30) {
+            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
+            pending_.push_back({Kind::Press, buttons[b], coordinate(true), coordinate(false)});
+        } else if (r < 40) {
+            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
+            pending_.push_back({Kind::Release, buttons[b], coordinate(true), coordinate(false)});
+        } else {
+            pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
+        }
+    }
+    std::mt19937_64 rng_;
+    std::vector<Event> pending_;
+};
+
+inline std::vector<Event> generate(uint64_t seed, size_t n)
+{
+    Generator g(seed);
+    std::vector<Event> out;
+    out.reserve(n);
+    while (out.size() < n) out.push_back(g.next());
+    return out;
+}
+
+inline long run(const std::vector<Event>& events, std::string* what, Hooks hooks)
+{
+    Runner runner(std::move(hooks));
+    for (size_t i = 0; i < events.size(); ++i) {
+        // Let the window paint now and then, so painting runs on the states reached too.
+        if (i % 64 == 63) QApplication::processEvents();
+        std::string broken = runner.apply(events[i]);
+        if (!broken.empty()) {
+            if (what) *what = broken;
+            return long(i);
+        }
+    }
+    return -1;
+}
+
+inline std::vector<Event> shrink(std::vector<Event> events, Hooks hooks)
+{
+    std::string what;
+    long at = run(events, &what, hooks);
+    if (at < 0) return events;
+    events.resize(size_t(at) + 1);
+    size_t chunk = events.size() / 2;
+    while (chunk >= 1) {
+        bool removed = false;
+        for (size_t start = 0; start + chunk <= events.size();) {
+            std::vector<Event> trial(events.begin(), events.begin() + long(start));
+            trial.insert(trial.end(), events.begin() + long(start + chunk), events.end());
+            const long a = run(trial, nullptr, hooks);
+            if (a >= 0) {
+                trial.resize(size_t(a) + 1);
+                events = std::move(trial);
+                removed = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (!removed) chunk /= 2;
+    }
+    return events;
+}
+
+}  // namespace stress
