@@ -1,0 +1,198 @@
+// In-process figures on the real window: one pointer move of a turn of ell, one pen segment,
+// one full paint of the canvas. Run on Qt's offscreen platform; run once more with
+// QT_SCALE_FACTOR=2 for the device-pixel ratio 2 figures (the raster follows the screen).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/form1.h"
+#include "figure/figure.h"
+#include "runtime/canvas.h"
+#include "tools/tools.h"
+
+namespace {
+
+// The canvas asks for its repaint through a queued call; delivering it here does the work a
+// move leaves for the event loop (building the update region) but paints nothing, since the
+// window is not shown. All posted events go, as in the event loop: delivering only some of
+// them leaves the delivered ones in Qt's queue, which then grows with every iteration.
+void deliverQueuedFlush(Form1&)
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+double rasterDpr(const Form1& f) { return f.gamen->raster().devicePixelRatio(); }
+
+// Pointer x for move k of a back-and-forth sweep of the top end: 2 pixels a move, 100 pixels
+// each way, as a hand turning the line gives on a 1000 Hz mouse.
+float sweepX(float x0, long k)
+{
+    const long period = 200;  // moves
+    const long phase = k % period;
+    const long tri = phase < period / 2 ? phase : period - phase;  // 0 .. 100 .. 0
+    return x0 + 2.0f * float(tri) - 100.0f;
+}
+
+// Grabs ell's top end as a user does: a move onto it, then the left-button press.
+void grabEllTop(Form1& f)
+{
+    const float x = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    figure::onMouseMove(f, 0, 0, x, y);
+    figure::onMouseDown(f, rt::LeftButton, 0, x, y);
+    deliverQueuedFlush(f);
+}
+
+// Refuses to report a figure for a build in which the top end does not follow the pointer.
+bool ellTurns(benchmark::State& state, Form1& f, float x0)
+{
+    figure::onMouseMove(f, rt::LeftButton, 0, x0 + 10, float(f.st.ellTopY));
+    figure::onMouseMove(f, rt::LeftButton, 0, x0, float(f.st.ellTopY));
+    deliverQueuedFlush(f);
+    if (f.st.dragTarget != 5 || f.Line1[3]->X1() != x0) {
+        state.SkipWithError("ell does not turn: figure dragging is not in this build");
+        return false;
+    }
+    return true;
+}
+
+void BM_FigureMove(benchmark::State& state)
+{
+    Form1 f;
+    grabEllTop(f);
+    const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    if (!ellTurns(state, f, x0)) return;
+    long k = 0;
+    for (auto _ : state) {
+        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        deliverQueuedFlush(f);
+    }
+    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    state.SetLabel("handler, crossings, labels, item updates and update region");
+}
+BENCHMARK(BM_FigureMove);
+
+// The same move with only the handler timed; the queued flush runs outside the clock.
+void BM_FigureMoveHandlerOnly(benchmark::State& state)
+{
+    Form1 f;
+    grabEllTop(f);
+    const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    if (!ellTurns(state, f, x0)) return;
+    long k = 0;
+    for (auto _ : state) {
+        const float x = sweepX(x0, ++k);
+        const auto t0 = std::chrono::steady_clock::now();
+        figure::onMouseMove(f, rt::LeftButton, 0, x, y);
+        const auto t1 = std::chrono::steady_clock::now();
+        deliverQueuedFlush(f);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+}
+BENCHMARK(BM_FigureMoveHandlerOnly)->UseManualTime();
+
+// One segment of a freehand stroke: a circle of radius 120 walked in steps of about 3 pixels,
+// painted on the raster in the pen's width, with its update region.
+void BM_PenSegment(benchmark::State& state)
+{
+    Form1 f;
+    const int width = int(state.range(0));
+    f.gamen->setDrawWidth(width);
+    const QColor red(255, 0, 0);
+    const double cx = 401, cy = 313, r = 120, step = 3.0 / r;
+    long k = 0;
+    for (auto _ : state) {
+        const double a0 = step * double(k), a1 = step * double(++k);
+        f.gamen->paintSegment(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1),
+                              cy + r * std::sin(a1), red);
+        deliverQueuedFlush(f);
+    }
+    state.SetLabel("dpr " + std::to_string(rasterDpr(f)).substr(0, 3));
+}
+BENCHMARK(BM_PenSegment)->Arg(3)->Arg(6)->Arg(25);
+
+// Everything on: the grid, five straight lines, strokes on the raster, the whole figure with
+// both continuations and the slid copy of ell, the six point labels, the name label and the
+// eraser circle.
+void everythingOn(Form1& f)
+{
+    tools::gridToggle(f);
+    const double ends[5][4] = {{20, 600, 780, 30},
+                               {30, 40, 770, 590},
+                               {400, 10, 420, 615},
+                               {10, 300, 790, 330},
+                               {100, 580, 700, 60}};
+    const int colours[5] = {12, 10, 9, 0, 12};
+    for (int i = 0; i < 5; ++i) {
+        f.Line4[i]->setEnds(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+        f.Line4[i]->setColorIndex(colours[i]);
+    }
+    const QColor pens[3] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+    for (int s = 0; s < 12; ++s) {
+        f.gamen->setDrawWidth(s % 2 ? 6 : 3);
+        const double cx = 80 + 60 * s, cy = 100 + 35 * s;
+        for (int k = 0; k < 80; ++k) {
+            const double a0 = 0.08 * k, a1 = 0.08 * (k + 1);
+            f.gamen->paintSegment(cx + 50 * std::cos(a0), cy + 40 * std::sin(2 * a0),
+                                  cx + 50 * std::cos(a1), cy + 40 * std::sin(2 * a1), pens[s % 3]);
+        }
+    }
+    f.gamen->setDrawWidth(3);
+    // Both continuations shown, the copy of ell drawn beside ell.
+    f.Line2[1]->setVisible(true);
+    f.Line2[2]->setVisible(true);
+    f.Line2[0]->setEnds(f.st.copyTopX + 120, f.st.copyTopY, f.st.copyBottomX + 120, f.st.copyBottomY);
+    f.Label5->setCaption(QStringLiteral("山田 花子"));
+    f.Shape1->setLeft(600);
+    f.Shape1->setTop(450);
+    f.Shape1->setWidth(25);
+    f.Shape1->setHeight(25);
+    f.Shape1->setVisible(true);
+    deliverQueuedFlush(f);
+}
+
+void BM_FullPaint(benchmark::State& state)
+{
+    Form1 f;
+    everythingOn(f);
+    const qreal dpr = rasterDpr(f);
+    // The window's backing store on a 24-bit X screen has this format.
+    QImage target(QSize(int(std::ceil(rt::Canvas::kWidth * dpr)),
+                        int(std::ceil(rt::Canvas::kHeight * dpr))),
+                  QImage::Format_RGB32);
+    target.setDevicePixelRatio(dpr);
+    const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setClipRect(all);
+        f.gamen->paintContents(p, all);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    if (const char* path = std::getenv("TRELVANE_BENCH_SAVE_PAINT")) {
+        const QString file = QString::fromLocal8Bit(path).arg(dpr);
+        if (!target.save(file)) std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+    }
+    state.SetLabel("dpr " + std::to_string(dpr).substr(0, 3));
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+// first_paint [--settle MS] [--timeout MS] PROGRAM [ARGS...]
+//
+// Starts PROGRAM on $DISPLAY and prints, in one line, the time from the start to the moment its
+// first pixels reach the screen, and its resident memory after a short settling time; then it
+// ends the program. The moment is taken from the X server's damage reports on the root window,
+// so the program under test carries no hook of its own and every program is measured the same
+// way. With no window manager and no compositor on the display, nothing else draws there.
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long statusKb(pid_t pid, const char* key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
+    return -1;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "first_paint: %s\n", what);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int settleMs = 500, timeoutMs = 20000;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        if (!std::strcmp(argv[i], "--settle") && i + 1 < argc) settleMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--")) { ++i; break; }
+        else fail("usage: first_paint [--settle MS] [--timeout MS] PROGRAM [ARGS...]");
+    }
+    if (i >= argc) fail("no program given");
+
+    int screenNo = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNo);
+    if (xcb_connection_has_error(c)) fail("cannot connect to the display");
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present) fail("the display has no DAMAGE extension");
+    xcb_damage_query_version_reply_t* ver = xcb_damage_query_version_reply(
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+    if (!ver) fail("DAMAGE version query failed");
+    std::free(ver);
+
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int s = 0; s < screenNo; ++s) xcb_screen_next(&it);
+    const xcb_window_t root = it.data->root;
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    // A round trip, so that the damage object exists and is empty before the program starts.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+
+    const double t0 = nowMs();
+    const pid_t pid = fork();
+    if (pid < 0) fail("fork failed");
+    if (pid == 0) {
+        execvp(argv[i], argv + i);
+        std::fprintf(stderr, "first_paint: cannot start %s: %s\n", argv[i], std::strerror(errno));
+        _exit(127);
+    }
+
+    const uint8_t damageNotify = ext->first_event + XCB_DAMAGE_NOTIFY;
+    double t1 = -1;
+    pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (t1 < 0) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == damageNotify && t1 < 0) t1 = nowMs();
+            std::free(e);
+        }
+        if (t1 >= 0) break;
+        if (xcb_connection_has_error(c)) fail("lost the display");
+        const int left = int(t0 + timeoutMs - nowMs());
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) fail("the program ended before it painted");
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            fail("no paint before the timeout");
+        }
+        poll(&pfd, 1, left < 50 ? left : 50);
+    }
+
+    if (settleMs > 0) usleep(useconds_t(settleMs) * 1000);
+    const long rss = statusKb(pid, "VmRSS");
+    const long anon = statusKb(pid, "RssAnon");
+    const long file = statusKb(pid, "RssFile");
+    const long shmem = statusKb(pid, "RssShmem");
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+    std::printf("first_paint_ms=%.2f rss_kb=%ld rss_anon_kb=%ld rss_file_kb=%ld rss_shmem_kb=%ld\n",
+                t1 - t0, rss, anon, file, shmem);
+    xcb_disconnect(c);
+    return 0;
+}
