@@ -1,10 +1,14 @@
-// first_paint [--settle MS] [--timeout MS] PROGRAM [ARGS...]
+// first_paint [--settle MS] [--timeout MS] [--verify PPM] PROGRAM [ARGS...]
 //
 // Starts PROGRAM on $DISPLAY and prints, in one line, the time from the start to the moment its
 // first pixels reach the screen, and its resident memory after a short settling time; then it
 // ends the program. The moment is taken from the X server's damage reports on the root window,
 // so the program under test carries no hook of its own and every program is measured the same
 // way. With no window manager and no compositor on the display, nothing else draws there.
+// Qt windows have no background of their own, so mapping one paints nothing: the first damage
+// is the program's first flush of its painted window. --verify prints how much of the damaged
+// area differs from the screen before the start and writes the screen as it was at that
+// moment to a PPM file, to show that the pixels are the painted window's.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -52,12 +56,14 @@ long statusKb(pid_t pid, const char* key)
 int main(int argc, char** argv)
 {
     int settleMs = 500, timeoutMs = 20000;
+    const char* verify = nullptr;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         if (!std::strcmp(argv[i], "--settle") && i + 1 < argc) settleMs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--verify") && i + 1 < argc) verify = argv[++i];
         else if (!std::strcmp(argv[i], "--")) { ++i; break; }
-        else fail("usage: first_paint [--settle MS] [--timeout MS] PROGRAM [ARGS...]");
+        else fail("usage: first_paint [--settle MS] [--timeout MS] [--verify PPM] PROGRAM [ARGS...]");
     }
     if (i >= argc) fail("no program given");
 
@@ -84,6 +90,13 @@ int main(int argc, char** argv)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
 
+    const uint16_t screenW = it.data->width_in_pixels, screenH = it.data->height_in_pixels;
+    auto grab = [&](int16_t x, int16_t y, uint16_t w, uint16_t h) {
+        return xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, w, h, ~0u), nullptr);
+    };
+    xcb_get_image_reply_t* before = verify ? grab(0, 0, screenW, screenH) : nullptr;
+
     const double t0 = nowMs();
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
@@ -95,10 +108,14 @@ int main(int argc, char** argv)
 
     const uint8_t damageNotify = ext->first_event + XCB_DAMAGE_NOTIFY;
     double t1 = -1;
+    xcb_rectangle_t area{0, 0, 0, 0};
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (t1 < 0) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            if ((e->response_type & 0x7f) == damageNotify && t1 < 0) t1 = nowMs();
+            if ((e->response_type & 0x7f) == damageNotify && t1 < 0) {
+                t1 = nowMs();
+                area = reinterpret_cast<xcb_damage_notify_event_t*>(e)->area;
+            }
             std::free(e);
         }
         if (t1 >= 0) break;
@@ -114,6 +131,33 @@ int main(int argc, char** argv)
         poll(&pfd, 1, left < 50 ? left : 50);
     }
 
+    double changed = -1;
+    if (before && area.width && area.height) {
+        xcb_get_image_reply_t* after = grab(area.x, area.y, area.width, area.height);
+        if (after && xcb_get_image_data_length(before) == int(screenW) * screenH * 4 &&
+            xcb_get_image_data_length(after) == int(area.width) * area.height * 4) {
+            const auto* b = reinterpret_cast<const uint32_t*>(xcb_get_image_data(before));
+            const auto* a = reinterpret_cast<const uint32_t*>(xcb_get_image_data(after));
+            long n = 0;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    n += (a[y * area.width + x] & 0xffffff) !=
+                         (b[(area.y + y) * screenW + area.x + x] & 0xffffff);
+            changed = double(n) / (double(area.width) * area.height);
+            if (FILE* out = std::fopen(verify, "wb")) {
+                std::fprintf(out, "P6\n%d %d\n255\n", area.width, area.height);
+                for (long k = 0; k < long(area.width) * area.height; ++k) {
+                    const unsigned char rgb[3] = {uint8_t(a[k] >> 16), uint8_t(a[k] >> 8),
+                                                  uint8_t(a[k])};
+                    std::fwrite(rgb, 1, 3, out);
+                }
+                std::fclose(out);
+            }
+        }
+        std::free(after);
+    }
+    std::free(before);
+
     if (settleMs > 0) usleep(useconds_t(settleMs) * 1000);
     const long rss = statusKb(pid, "VmRSS");
     const long anon = statusKb(pid, "RssAnon");
@@ -122,8 +166,11 @@ int main(int argc, char** argv)
     kill(pid, SIGTERM);
     int status;
     waitpid(pid, &status, 0);
-    std::printf("first_paint_ms=%.2f rss_kb=%ld rss_anon_kb=%ld rss_file_kb=%ld rss_shmem_kb=%ld\n",
-                t1 - t0, rss, anon, file, shmem);
+    std::printf("first_paint_ms=%.2f rss_kb=%ld rss_anon_kb=%ld rss_file_kb=%ld rss_shmem_kb=%ld "
+                "area=%dx%d+%d+%d",
+                t1 - t0, rss, anon, file, shmem, area.width, area.height, area.x, area.y);
+    if (changed >= 0) std::printf(" changed=%.3f", changed);
+    std::printf("\n");
     xcb_disconnect(c);
     return 0;
 }

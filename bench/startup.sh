@@ -1,0 +1,62 @@
+#!/bin/bash
+# Start-up to the first painted window and resident memory after start, the program beside the
+# floor (a bare Qt 6 window with one button), each started RUNS times, alternately, on an
+# Xvfb display of its own.
+#   bench/startup.sh [BUILD_DIR]      env: RUNS (default 30), DISPLAY_NUMBER (default 15),
+#                                          SETTLE_MS (default 500: memory is read this long
+#                                          after the first paint)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+runs=${RUNS:-30}
+dnum=${DISPLAY_NUMBER:-15}
+settle=${SETTLE_MS:-500}
+program=$build/app/trelvane
+floor=$build/bench/bare_window
+watch=$build/bench/first_paint
+for f in "$program" "$floor" "$watch"; do
+    [[ -x $f ]] || { echo "missing $f: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
+done
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=":$dnum"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$dnum did not start" >&2; exit 1; }
+
+out=$(mktemp)
+# One start of each first, so that both find their files in the page cache.
+"$watch" --settle 0 "$floor" >/dev/null
+"$watch" --settle 0 "$program" >/dev/null
+for i in $(seq "$runs"); do
+    echo "floor $("$watch" --settle "$settle" "$floor")" >>"$out"
+    echo "trelvane $("$watch" --settle "$settle" "$program")" >>"$out"
+done
+
+awk -v runs="$runs" '
+function median(a, n,    i, j, t) {
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{
+    who = $1
+    for (k = 2; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }
+    n[who]++
+    ms[who, n[who]] = v["first_paint_ms"]; rss[who, n[who]] = v["rss_kb"]
+}
+END {
+    for (who in n) {
+        delete a; for (i = 1; i <= n[who]; i++) a[i] = ms[who, i]; m[who] = median(a, n[who])
+        lo[who] = a[1]; hi[who] = a[n[who]]
+        delete a; for (i = 1; i <= n[who]; i++) a[i] = rss[who, i]; r[who] = median(a, n[who])
+    }
+    printf "%d starts each, alternately\n", runs
+    printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "floor", m["floor"], lo["floor"], hi["floor"], r["floor"] / 1024
+    printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "trelvane", m["trelvane"], lo["trelvane"], hi["trelvane"], r["trelvane"] / 1024
+    printf "start-up ratio trelvane/floor: %.2fx (goal under 1.5x)\n", m["trelvane"] / m["floor"]
+    printf "memory above the floor: %.1f MB (goal under 12 MB)\n", (r["trelvane"] - r["floor"]) / 1024
+}' "$out"
+rm -f "$out"
