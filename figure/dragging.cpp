@@ -37,8 +37,7 @@ void placeParallel(Form1& f, int i, double y)
 
 // The turn of a transversal about its crossing with q. Returns false, changing nothing, when
 // the top end lies at q's height: no line through both exists, so the line stays as it is.
-// The picture takes the bottom end of before the turn; that is how it has always been placed
-// while turning.
+// The picture is placed before the bottom end moves, so it goes by the bottom end of before.
 bool turn(double& topX, double& bottomX, double topY, double bottomY, double pivotX, double qY,
           double dx, rt::LineItem* line, rt::PictureItem* picture, rt::LineItem* continuation)
 {
