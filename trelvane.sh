@@ -13,7 +13,7 @@ sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
       fonts-ipafont-gothic fonts-ipafont-mincho)
 if [ "$mode" = test ]; then
-  need+=(libbenchmark-dev xvfb xauth)
+  need+=(libbenchmark-dev xvfb xauth valgrind)
 fi
 missing=()
 for p in "${need[@]}"; do

@@ -120,9 +120,10 @@ constexpr double kBandStep = 24;      // length of the pieces of a slanted line'
 
 void Canvas::markDirty(const QRectF& r)
 {
-    if (r.isEmpty()) return;
-    const QRect area = r.toAlignedRect() & QRect(0, 0, kWidth, kHeight);
-    if (area.isEmpty()) return;
+    // Clip while still in reals: far-off items would overflow whole-pixel rectangles.
+    const QRectF clipped = r & QRectF(0, 0, kWidth, kHeight);
+    if (clipped.isEmpty()) return;
+    const QRect area = clipped.toAlignedRect();
     dirtyBounds_ |= area;
     if (dirty_.size() < kMaxDirtyBoxes) dirty_.push_back(area);
     if (!flushQueued_) {
