@@ -4,13 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/form1.h"
 #include "figure/figure.h"
@@ -97,6 +101,146 @@ void BM_FigureMoveHandlerOnly(benchmark::State& state)
     figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
 }
 BENCHMARK(BM_FigureMoveHandlerOnly)->UseManualTime();
+
+// Counts the canvas's paint events, to be sure each move was painted.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The move as the window does it when shown: the handler, then the event loop's share, which
+// builds the update region, paints the canvas into the window's backing store and flushes it
+// (on the offscreen platform the flush is a copy into an image).
+void BM_FigureMoveRepaint(benchmark::State& state)
+{
+    Form1 f;
+    f.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    PaintCounter counter;
+    f.gamen->installEventFilter(&counter);
+    grabEllTop(f);
+    QCoreApplication::processEvents();
+    const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    if (!ellTurns(state, f, x0)) return;
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    long k = 0;
+    for (auto _ : state) {
+        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        // The repaint comes by the window's update request, a zero timer here (see main).
+        for (int spins = 0; counter.paints < k && spins < 1000; ++spins)
+            QCoreApplication::processEvents();
+    }
+    if (counter.paints != k) {
+        state.SkipWithError("the canvas was not painted once per move");
+        return;
+    }
+    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    state.SetLabel("painting included, offscreen backing store");
+}
+BENCHMARK(BM_FigureMoveRepaint)->Unit(benchmark::kMicrosecond);
+
+// Where a move's repaint goes: the area one move of ell's top end dirties, made up three ways,
+// then painted as the canvas paints (clip to the area, then paintContents). The areas are made
+// here from the items' places before and after the move:
+//   0 band:   the canvas's way now: each slanted line cut into 24-pixel pieces, a box around
+//             each piece before and after the move, all joined into one region box by box;
+//   1 bounds: the bounding rectangle of all of that, one rectangle;
+//   2 merged: a line cut into pieces of about 96 pixels, one box around each piece before and
+//             after together; the labels and the picture one box each for before and after.
+// Only the area's making and the painting are timed, not the move.
+struct Places {
+    double x1, y1, x2, y2;
+    QRectF rects[4];  // the picture of ell and the labels A, B, C
+};
+
+Places placesOf(const Form1& f)
+{
+    const rt::LineItem* l = f.Line1[3];
+    return {l->X1(), l->Y1(), l->X2(), l->Y2(),
+            {f.Image1[0]->rect(), f.Label2[0]->rect(), f.Label2[1]->rect(), f.Label2[2]->rect()}};
+}
+
+QRect pixels(const QRectF& r)
+{
+    return (r & QRectF(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight)).toAlignedRect();
+}
+
+void bandBoxes(std::vector<QRect>& out, const Places& a, double step, double m)
+{
+    const double dx = a.x2 - a.x1, dy = a.y2 - a.y1;
+    const int pieces = std::clamp(int(std::max(std::abs(dx), std::abs(dy)) / step), 1, 32);
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
+        const QPointF p(a.x1 + dx * t0, a.y1 + dy * t0), q(a.x1 + dx * t1, a.y1 + dy * t1);
+        out.push_back(pixels(QRectF(p, q).normalized().adjusted(-m, -m, m, m)));
+    }
+}
+
+void BM_MoveRepaintArea(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    Form1 f;
+    grabEllTop(f);
+    const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    if (!ellTurns(state, f, x0)) return;
+    QImage target(QSize(rt::Canvas::kWidth, rt::Canvas::kHeight), QImage::Format_RGB32);
+    const double m = f.Line1[3]->width() / 2.0 + 1.5;
+    std::vector<QRect> boxes;
+    long k = 0, rects = 0;
+    for (auto _ : state) {
+        const Places before = placesOf(f);
+        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        deliverQueuedFlush(f);
+        const Places after = placesOf(f);
+
+        const auto t0 = std::chrono::steady_clock::now();
+        boxes.clear();
+        if (mode == 2) {
+            Places both = before;
+            std::vector<QRect> b, a;
+            bandBoxes(b, before, 96, m);
+            bandBoxes(a, after, 96, m);
+            for (size_t i = 0; i < b.size() && i < a.size(); ++i) boxes.push_back(b[i] | a[i]);
+            (void)both;
+        } else {
+            bandBoxes(boxes, before, 24, m);
+            bandBoxes(boxes, after, 24, m);
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (before.rects[i] == after.rects[i]) continue;
+            boxes.push_back(pixels(before.rects[i]));
+            boxes.push_back(pixels(after.rects[i]));
+        }
+        QPainter p(&target);
+        if (mode == 1) {
+            QRect all;
+            for (const QRect& r : boxes) all |= r;
+            p.setClipRect(all);
+            f.gamen->paintContents(p, all);
+            rects += 1;
+        } else {
+            QRegion region;
+            for (const QRect& r : boxes) region += r;
+            p.setClipRegion(region);
+            f.gamen->paintContents(p, region);
+            rects += region.rectCount();
+        }
+        p.end();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    static const char* names[3] = {"band (as now)", "bounding rect", "merged band"};
+    state.SetLabel(std::string(names[mode]) + ", " + std::to_string(rects / std::max(k, 1L)) +
+                   " rectangles painted");
+}
+BENCHMARK(BM_MoveRepaintArea)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One segment of a freehand stroke: a circle of radius 120 walked in steps of about 3 pixels,
 // painted on the raster in the pen's width, with its update region.
@@ -189,6 +333,8 @@ BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A window's update request waits 5 ms by default; the repaint benchmark wants it at once.
+    setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
