@@ -53,6 +53,27 @@ idle_check() {
          "$(( $(switches) - c0 )) wake-ups of its threads"
 }
 
+# A figure only counts when the program really turned ell: the grabbed line is red, and after
+# the last move it runs from the new top end through B (250, 350). Looks for red on it at
+# y = 200, canvas pixels, in the screen's pixels.
+check_turned() {
+    local px=$1 py=$2 tri=$3
+    local top=$((400 - 100 + 2 * tri))
+    local cx
+    cx=$(awk -v t="$top" 'BEGIN { printf "%d", t + (250 - t) * 75 / 225 }')
+    red_at() {  # canvas x, y: red within 3 pixels sideways
+        import -window root -crop 7x1+$((px - 400 + $1 - 3))+$((py - 125 + $2)) txt:- 2>/dev/null |
+            grep -qE '\((6[0-9]{4}|[5-9][0-9]{3}|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}\)|#FF0000|red'
+    }
+    # Where ell was at the start (350, 200) must be clear of red, unless it ended there.
+    if red_at "$cx" 200 && { ((top == 400)) || ! red_at 350 200; }; then
+        echo "trelvane: ell followed the pointer (red at canvas x $cx, y 200 after the last move)"
+    else
+        echo "trelvane: ell did NOT follow the pointer: no figure" >&2
+        exit 1
+    fi
+}
+
 # drag NAME WINDOW_TITLE_REGEX PRESS_X PRESS_Y (press point inside the window) CMD...
 drag() {
     local name=$1 title=$2 px=$3 py=$4
@@ -91,6 +112,7 @@ drag() {
         callgrind_control -i off "$pid" >/dev/null 2>&1
     fi
     if [[ $name == trelvane && -n ${SHOT:-} ]]; then import -window root "$SHOT"; fi
+    if [[ $name == trelvane && -z ${CALLGRIND:-} ]]; then check_turned "$x0" "$y0" "$tri"; fi
     xdotool mouseup 1
     sleep 0.3
 
