@@ -202,12 +202,10 @@ void BM_MoveRepaintArea(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         boxes.clear();
         if (mode == 2) {
-            Places both = before;
             std::vector<QRect> b, a;
             bandBoxes(b, before, 96, m);
             bandBoxes(a, after, 96, m);
             for (size_t i = 0; i < b.size() && i < a.size(); ++i) boxes.push_back(b[i] | a[i]);
-            (void)both;
         } else {
             bandBoxes(boxes, before, 24, m);
             bandBoxes(boxes, after, 24, m);
@@ -241,6 +239,83 @@ void BM_MoveRepaintArea(benchmark::State& state)
                    " rectangles painted");
 }
 BENCHMARK(BM_MoveRepaintArea)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Two pieces of a move's repaint, each done the canvas's way (0) and a cheaper way (1):
+//   label: 0 the label item paints itself (box and text, laid out each time);
+//          1 the same label drawn from an image of it made once, as a cache would.
+//   line:  0 ell paints itself whole under a clip to a 40-pixel box on it;
+//          1 only the piece of ell inside that box (widened by the pen) is stroked.
+void BM_LabelPaint(benchmark::State& state)
+{
+    Form1 f;
+    const rt::LabelItem* label = f.Label2[0];
+    QImage target(QSize(rt::Canvas::kWidth, rt::Canvas::kHeight), QImage::Format_RGB32);
+    QImage cached(label->rect().size().toSize(), QImage::Format_RGB32);
+    {
+        QPainter p(&cached);
+        p.translate(-label->rect().topLeft());
+        label->paint(p);
+    }
+    for (auto _ : state) {
+        QPainter p(&target);
+        if (state.range(0) == 0) {
+            p.save();
+            label->paint(p);
+            p.restore();
+        } else {
+            p.drawImage(label->rect().topLeft(), cached);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "drawText each time" : "cached image");
+}
+BENCHMARK(BM_LabelPaint)->Arg(0)->Arg(1);
+
+void BM_LinePaint(benchmark::State& state)
+{
+    Form1 f;
+    const rt::LineItem* ell = f.Line1[3];
+    QImage target(QSize(rt::Canvas::kWidth, rt::Canvas::kHeight), QImage::Format_RGB32);
+    // A 40-pixel box around the middle of ell, as one piece of a small repaint.
+    const QPointF mid((ell->X1() + ell->X2()) / 2, (ell->Y1() + ell->Y2()) / 2);
+    const QRectF box(mid - QPointF(20, 20), QSizeF(40, 40));
+    const double m = ell->width() + 2.0;
+    // The part of ell inside the widened box, by its parameter along the line.
+    const QLineF whole(ell->X1(), ell->Y1(), ell->X2(), ell->Y2());
+    const double t0 = (box.top() - m - whole.y1()) / (whole.y2() - whole.y1());
+    const double t1 = (box.bottom() + m - whole.y1()) / (whole.y2() - whole.y1());
+    const QLineF piece(whole.pointAt(std::max(0.0, t0)), whole.pointAt(std::min(1.0, t1)));
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setClipRect(box);
+        if (state.range(0) == 0) {
+            p.save();
+            ell->paint(p);
+            p.restore();
+        } else {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(ell->color(), ell->width());
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLine(piece);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "whole line under the clip" : "only the piece in the box");
+}
+BENCHMARK(BM_LinePaint)->Arg(0)->Arg(1);
+
+// What the canvas's way of asking for a repaint costs by itself: one queued call (posting an
+// event, which wakes the event loop with a write to its wake-up descriptor) and its delivery.
+void BM_QueuedCall(benchmark::State& state)
+{
+    QObject target;
+    long calls = 0;
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(&target, [&calls] { ++calls; }, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents();
+    }
+    if (calls != long(state.iterations())) state.SkipWithError("queued calls went missing");
+}
+BENCHMARK(BM_QueuedCall);
 
 // One segment of a freehand stroke: a circle of radius 120 walked in steps of about 3 pixels,
 // painted on the raster in the pen's width, with its update region.

@@ -99,15 +99,15 @@ drag() {
         args+=(mousemove $((x0 - 100 + 2 * tri)) "$y0" sleep "$period")
     done
 
-    local t0 n0 t1 n1 w0 w1
+    local t0 n0 t1 n1 w0 w1 c0 c1
     if [[ $name == trelvane && -n ${CALLGRIND:-} ]]; then
         callgrind_control -i on "$pid" >/dev/null 2>&1
     fi
-    t0=$(ticks); n0=$(cpu_ns); w0=$(date +%s.%N)
+    t0=$(ticks); n0=$(cpu_ns); c0=$(switches); w0=$(date +%s.%N)
     xdotool "${args[@]}"
     w1=$(date +%s.%N)
     sleep "${LAST_PAINT_S:-0.3}"    # the last repaint
-    t1=$(ticks); n1=$(cpu_ns)
+    t1=$(ticks); n1=$(cpu_ns); c1=$(switches)
     if [[ $name == trelvane && -n ${CALLGRIND:-} ]]; then
         callgrind_control -i off "$pid" >/dev/null 2>&1
     fi
@@ -117,9 +117,10 @@ drag() {
     sleep 0.3
 
     awk -v who="$name" -v m="$moves" -v dt="$(awk -v a="$w0" -v b="$w1" 'BEGIN { print b - a }')" \
-        -v ticks=$((t1 - t0)) -v hz="$tick" -v ns=$((n1 - n0)) 'BEGIN {
+        -v ticks=$((t1 - t0)) -v hz="$tick" -v ns=$((n1 - n0)) -v cs=$((c1 - c0)) 'BEGIN {
         printf "%s: %d moves in %.2f s (%.0f a second)\n", who, m, dt, m / dt
         printf "%s: CPU per move, painting included: %.1f us on-CPU (/proc/PID/task/*/schedstat), %.0f us utime+stime (/proc/PID/stat: %d ticks of %d ms)\n", who, ns / 1000 / m, ticks * 1e6 / hz / m, ticks, 1000 / hz
+        printf "%s: thread wake-ups per move: %.1f\n", who, cs / m
     }'
     [[ $name == trelvane ]] && idle_check "after the drag"
     kill "$pid"; wait "$pid" 2>/dev/null || true
