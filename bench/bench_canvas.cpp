@@ -317,6 +317,22 @@ void BM_QueuedCall(benchmark::State& state)
 }
 BENCHMARK(BM_QueuedCall);
 
+// The handler with the canvas's repaint request left pending: after the first move the canvas
+// posts nothing more and only gathers dirty areas, so this is the move without the queued call
+// (at most 96 areas are kept, so later moves gather a little less than a real one).
+void BM_FigureMoveWithoutPost(benchmark::State& state)
+{
+    Form1 f;
+    grabEllTop(f);
+    const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
+    if (!ellTurns(state, f, x0)) return;
+    long k = 0;
+    for (auto _ : state) figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+    deliverQueuedFlush(f);
+    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+}
+BENCHMARK(BM_FigureMoveWithoutPost);
+
 // One segment of a freehand stroke: a circle of radius 120 walked in steps of about 3 pixels,
 // painted on the raster in the pen's width, with its update region.
 void BM_PenSegment(benchmark::State& state)
