@@ -4,7 +4,9 @@
 # Xvfb display of its own.
 #   bench/startup.sh [BUILD_DIR]      env: RUNS (default 30), DISPLAY_NUMBER (default 15),
 #                                          SETTLE_MS (default 500: memory is read this long
-#                                          after the first paint)
+#                                          after the first paint), INSTRUCTIONS (1: also count
+#                                          the instructions to the first paint with callgrind,
+#                                          steady where the clock is noisy)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -58,7 +60,22 @@ END {
     printf "%d starts each, alternately\n", runs
     printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "floor", m["floor"], lo["floor"], hi["floor"], r["floor"] / 1024
     printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "trelvane", m["trelvane"], lo["trelvane"], hi["trelvane"], r["trelvane"] / 1024
-    printf "start-up ratio trelvane/floor: %.2fx (goal under 1.5x)\n", m["trelvane"] / m["floor"]
+    printf "start-up ratio trelvane/floor: %.2fx of the medians, %.2fx of the minima (goal under 1.5x)\n", m["trelvane"] / m["floor"], lo["trelvane"] / lo["floor"]
     printf "memory above the floor: %.1f MB (goal under 12 MB)\n", (r["trelvane"] - r["floor"]) / 1024
 }' "$out"
 rm -f "$out"
+
+if [[ ${INSTRUCTIONS:-0} == 1 ]]; then
+    cg=$(mktemp -d)
+    for who in floor trelvane; do
+        exe=$floor; [[ $who == trelvane ]] && exe=$program
+        "$watch" --settle 0 --timeout 120000 \
+            valgrind --tool=callgrind --callgrind-out-file="$cg/$who" "$exe" >/dev/null 2>&1
+    done
+    sleep 1   # callgrind writes its file as the program ends
+    fi_=$(callgrind_annotate "$cg/floor" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+    ti_=$(callgrind_annotate "$cg/trelvane" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+    awk -v f="$fi_" -v t="$ti_" 'BEGIN {
+        printf "instructions to the first paint: floor %.1f M, trelvane %.1f M, ratio %.2fx\n", f / 1e6, t / 1e6, t / f }'
+    rm -rf "$cg"
+fi
