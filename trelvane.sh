@@ -15,6 +15,8 @@ need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa
 if [ "$mode" = test ]; then
   need+=(libbenchmark-dev xvfb xauth valgrind)
 fi
+# The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
+[ "$mode" = test ] && need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -25,6 +27,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+
+# The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own; any report ends its test with a failure. Leaks inside system libraries
+# are suppressed by tests/lsan.supp. Valgrind cannot run a sanitized program, so the memcheck
+# test stays with the normal build.
+sanitized_tests() {
+  local dir=${SANITIZE_BUILD_DIR:-build-asan}
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON -DTRELVANE_SANITIZE=ON >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
 case "$mode" in
   run)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=OFF >/dev/null
@@ -35,6 +51,7 @@ case "$mode" in
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    sanitized_tests
     ;;
   *)
     echo "usage: $0 run|test" >&2
