@@ -98,6 +98,11 @@ inline void Runner::reset()
 inline std::string Runner::apply(const Event& e)
 {
     Form1& f = *f_;
+    // While a button is held on the canvas, the canvas has the pointer: no control can be
+    // clicked until the release.
+    const bool control = e.kind == Kind::Button || e.kind == Kind::PenOption ||
+                         e.kind == Kind::LineColour || e.kind == Kind::SlotBox;
+    if (control && held_ != Qt::NoButton) return check(e);
     switch (e.kind) {
     case Kind::Button: {
         QPushButton* b[6] = {f.Command1, f.Command2, f.Command3, f.Command4, f.Command5, f.Command6};
@@ -229,33 +234,50 @@ private:
     void fill()
     {
         static const Qt::MouseButton buttons[3] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        auto button = [&] { return buttons[pick(0, 9) < 8 ? 0 : pick(1, 2)]; };
         const int r = pick(0, 99);
-        if (r < 3) {
+        if (held_ != Qt::NoButton) {
+            // A drag goes on: mostly moves, sometimes another button, then the release.
+            if (r < 70) {
+                pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
+            } else if (r < 75) {
+                const Qt::MouseButton b = button();
+                if (!(held_ & b)) held_ |= b;
+                pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+            } else {
+                const Qt::MouseButton b = (held_ & Qt::LeftButton) ? Qt::LeftButton
+                                          : (held_ & Qt::RightButton) ? Qt::RightButton
+                                                                      : Qt::MiddleButton;
+                held_ &= ~b;
+                pending_.push_back({Kind::Release, b, coordinate(true), coordinate(false)});
+            }
+            return;
+        }
+        if (r < 8) {
             pending_.push_back({Kind::Button, pick(1, 6)});
-        } else if (r < 8) {
+        } else if (r < 18) {
             pending_.push_back({Kind::PenOption, pick(0, 7)});
-        } else if (r < 11) {
+        } else if (r < 24) {
             pending_.push_back({Kind::LineColour, pick(0, 3)});
-        } else if (r < 15) {
+        } else if (r < 32) {
             pending_.push_back({Kind::SlotBox, pick(0, 4)});
-        } else if (r < 17) {
+        } else if (r < 36) {
             pending_.push_back({Kind::Picture, pick(0, 4)});
-        } else if (r < 19) {
+        } else if (r < 39) {
             // Drag q to the height of the top ends, where a turn cannot be computed.
             pending_.push_back({Kind::Move, 0, 20, 350});
             pending_.push_back({Kind::Press, Qt::LeftButton, 20, 350});
             pending_.push_back({Kind::Move, 0, 20, 125});
             pending_.push_back({Kind::Release, Qt::LeftButton, 20, 125});
-        } else if (r < 30) {
-            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
-            pending_.push_back({Kind::Press, buttons[b], coordinate(true), coordinate(false)});
-        } else if (r < 40) {
-            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
-            pending_.push_back({Kind::Release, buttons[b], coordinate(true), coordinate(false)});
+        } else if (r < 55) {
+            const Qt::MouseButton b = button();
+            held_ |= b;
+            pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
         } else {
             pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
         }
     }
+    Qt::MouseButtons held_;
     std::mt19937_64 rng_;
     std::vector<Event> pending_;
 };
