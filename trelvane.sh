@@ -10,22 +10,6 @@ build=${BUILD_DIR:-build}
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-      fonts-ipafont-gothic fonts-ipafont-mincho)
-if [ "$mode" = test ]; then
-  need+=(libbenchmark-dev xvfb xauth)
-fi
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_ apt-get update -q
-  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-jobs=$(nproc)
-
 # The printing tests print through CUPS: its PDF printer as the default queue, the scheduler
 # running, and Poppler's tools to read the pages back.
 cups_for_tests() {
@@ -51,6 +35,22 @@ cups_for_tests() {
   lpstat -d 2>/dev/null | grep -q 'system default destination:' || sudo_ lpadmin -d TrelvanePDF ||
     echo "trelvane.sh: TrelvanePDF could not be made the default printer" >&2
 }
+
+need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
+      fonts-ipafont-gothic fonts-ipafont-mincho)
+if [ "$mode" = test ]; then
+  need+=(libbenchmark-dev xvfb xauth)
+fi
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_ apt-get update -q
+  sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
 case "$mode" in
   run)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=OFF >/dev/null
