@@ -117,6 +117,7 @@ bool QtPrinter::printWindow(QWidget& window)
     painter_.translate((page.width() - size.width() * scale) / 2,
                        (page.height() - size.height() * scale) / 2);
     painter_.scale(scale, scale);
+    painter_.setClipRect(QRectF(QPointF(), size));  // nothing outside the window's frame
     for (const Piece& piece : pieces) {
         painter_.save();
         painter_.translate(piece.pos);
