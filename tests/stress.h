@@ -14,6 +14,7 @@
 
 #include "figure/placement.h"
 #include "runtime/geometry.h"
+#include "printutil.h"
 #include "testutil.h"
 
 namespace stress {
@@ -57,6 +58,12 @@ private:
     std::unique_ptr<Form1> f_;
     Qt::MouseButtons held_;
 };
+
+// Prints answered by script: the name dialog cycles through a cancel, names of every kind and
+// an empty answer; the page goes to a PDF file in the folder, as from a default printer or,
+// every other time, from a system with no printer whose offer to save a PDF is taken or
+// declined.
+Hooks printingInto(const QString& folder);
 
 // Draws n events from the seed.
 std::vector<Event> generate(uint64_t seed, size_t n);
@@ -139,10 +146,59 @@ inline std::string Runner::apply(const Event& e)
     return check(e);
 }
 
+inline Hooks printingInto(const QString& folder)
+{
+    struct CyclingInput final : rt::InputDialog {
+        int n = 0;
+        QString ask(QWidget*, const QString&, const QString&) override
+        {
+            static const QString answers[] = {
+                QString(), QStringLiteral(" "), QStringLiteral("山田 花子"),
+                QStringLiteral("<b>x</b>\n\t\r"), QString(300, QChar(0x3042)), QString()};
+            return answers[n++ % 6];
+        }
+    };
+    struct CyclingMessages final : rt::MessageBox {
+        int n = 0;
+        bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+        {
+            return (n++ % 2) == 0;
+        }
+        void warn(QWidget*, const QString&, const QString&) override {}
+    };
+    // A default printer on every other print; its pages go to a PDF file.
+    struct AlternatingPrinter final : rt::QtPrinter {
+        explicit AlternatingPrinter(QString file) : file_(std::move(file)) {}
+        QString defaultPrinterName() const override
+        {
+            return (asked_++ % 2) == 0 ? QStringLiteral("stress") : QString();
+        }
+        bool printWindow(QWidget& window) override
+        {
+            if (!documentOpen() && (asked_ % 2) == 1) setOutputFile(file_);
+            return QtPrinter::printWindow(window);
+        }
+        QString file_;
+        mutable int asked_ = 0;
+    };
+    Hooks hooks;
+    hooks.prepare = [folder](Form1& f) {
+        f.inputDialog = std::make_unique<CyclingInput>();
+        f.messageBox = std::make_unique<CyclingMessages>();
+        auto save = std::make_unique<printutil::ScriptedSave>();
+        save->answer = folder + QStringLiteral("/saved.pdf");
+        f.saveDialog = std::move(save);
+        f.printer = std::make_unique<AlternatingPrinter>(folder + QStringLiteral("/printed.pdf"));
+    };
+    return hooks;
+}
+
 inline std::string Runner::check(const Event& e)
 {
     Form1& f = *f_;
     const WindowState& s = f.st;
+    if (!f.Label5->caption().isEmpty() && !f.Label5->caption().startsWith(QStringLiteral("名前：")))
+        return "the name label shows something else than a name";
     if (s.memoOn && s.lineModeOn) return "both tool modes on";
     if (s.lineModeOn && (s.lineSlot < 1 || s.lineSlot > 5)) return "lineSlot out of 1...5 in straight-line mode";
 
