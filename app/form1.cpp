@@ -10,6 +10,7 @@
 #include "print/print.h"
 #include "runtime/fonts.h"
 #include "runtime/palette.h"
+#include "runtime/qt_printer.h"
 #include "runtime/style.h"
 #include "tools/tools.h"
 
@@ -51,6 +52,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
     paintBackground(this, kWindowGreen);
 
     inputDialog = std::make_unique<rt::QtInputDialog>();
+    printer = std::make_unique<rt::QtPrinter>();
+    messageBox = std::make_unique<rt::QtMessageBox>();
+    saveDialog = std::make_unique<rt::QtSaveDialog>();
     endProgram = [] { QCoreApplication::exit(0); };
 
     buildToolbar();

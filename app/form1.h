@@ -61,6 +61,8 @@ public:
     // --- outside services, replaceable by tests -----------------------------------------
     std::unique_ptr<rt::InputDialog> inputDialog;
     std::unique_ptr<rt::Printer> printer;
+    std::unique_ptr<rt::MessageBox> messageBox;
+    std::unique_ptr<rt::SaveDialog> saveDialog;
     // Ends the program; by default it leaves the event loop at once.
     std::function<void()> endProgram;
 

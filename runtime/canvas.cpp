@@ -50,14 +50,19 @@ void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QCol
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     if (!clipSegment(x1, y1, x2, y2, box)) return;
+    // Painted in device pixels with no transform: on a HiDPI raster the painter's scaled path
+    // takes about twice as long for the thin pens, and this runs on every pointer move.
+    const qreal dpr = raster_.devicePixelRatio();
+    raster_.setDevicePixelRatio(1);
     QPainter p(&raster_);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(c, w * dpr, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (x1 == x2 && y1 == y2)
-        p.drawPoint(QPointF(x1, y1));
+        p.drawPoint(QPointF(x1 * dpr, y1 * dpr));
     else
-        p.drawLine(QLineF(x1, y1, x2, y2));
+        p.drawLine(QLineF(x1 * dpr, y1 * dpr, x2 * dpr, y2 * dpr));
     p.end();
+    raster_.setDevicePixelRatio(dpr);
     const double m = w / 2.0 + 1.5;
     markDirty(QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
                      QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m)));

@@ -1,5 +1,5 @@
 #pragma once
-// The modal text-input dialog, behind an interface so tests can answer it.
+// The modal dialogs, behind interfaces so tests can answer them.
 #include <QString>
 
 class QWidget;
@@ -17,6 +17,37 @@ public:
 class QtInputDialog final : public InputDialog {
 public:
     QString ask(QWidget* parent, const QString& prompt, const QString& title) override;
+};
+
+// Message boxes; their texts are shown as plain text.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    // A question with two answers; true when the user takes the first.
+    virtual bool ask(QWidget* parent, const QString& title, const QString& text,
+                     const QString& yes, const QString& no) = 0;
+    // A warning the user confirms.
+    virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+class QtMessageBox final : public MessageBox {
+public:
+    bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+             const QString& no) override;
+    void warn(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+// The dialog that asks where to save a PDF file.
+class SaveDialog {
+public:
+    virtual ~SaveDialog() = default;
+    // Returns the chosen file name, or the empty text when the user cancels.
+    virtual QString askPdfFile(QWidget* parent, const QString& title) = 0;
+};
+
+class QtSaveDialog final : public SaveDialog {
+public:
+    QString askPdfFile(QWidget* parent, const QString& title) override;
 };
 
 }  // namespace rt

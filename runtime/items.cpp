@@ -108,14 +108,24 @@ QRectF LineItem::bounds() const
 void LineItem::paint(QPainter& p) const
 {
     double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
-    if (!clipSegment(x1, y1, x2, y2, lineBox(width_))) return;
+    // Only the part inside the area being painted is drawn: a small repaint across a long
+    // grid line then costs a few dots, not the whole line.
+    ClipBox box = lineBox(width_);
+    const QRectF clip = p.clipBoundingRect();
+    if (!clip.isEmpty()) {
+        const double m = width_ + 2.0;
+        box = {std::max(box.left, clip.left() - m), std::max(box.top, clip.top() - m),
+               std::min(box.right, clip.right() + m), std::min(box.bottom, clip.bottom() + m)};
+    }
+    if (!clipSegment(x1, y1, x2, y2, box)) return;
     QPen pen(color_, width_);
+    pen.setCapStyle(Qt::FlatCap);
     if (style_ == Dotted) {
         pen.setStyle(Qt::CustomDashLine);
         pen.setDashPattern({1.0, 1.0});
-        pen.setCapStyle(Qt::FlatCap);
-    } else {
-        pen.setCapStyle(Qt::FlatCap);
+        // Keep the dots where they fall on the whole line, whichever part is drawn.
+        const double skipped = std::hypot(x1 - x1_, y1 - y1_) / width_;
+        pen.setDashOffset(std::fmod(skipped, 2.0));
     }
     const bool axisAligned = (x1 == x2) || (y1 == y2);
     if (axisAligned) {

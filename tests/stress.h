@@ -14,6 +14,7 @@
 
 #include "figure/placement.h"
 #include "runtime/geometry.h"
+#include "printutil.h"
 #include "testutil.h"
 
 namespace stress {
@@ -58,6 +59,12 @@ private:
     Qt::MouseButtons held_;
 };
 
+// Prints answered by script: the name dialog cycles through a cancel, names of every kind and
+// an empty answer; the page goes to a PDF file in the folder, as from a default printer or,
+// every other time, from a system with no printer whose offer to save a PDF is taken or
+// declined.
+Hooks printingInto(const QString& folder);
+
 // Draws n events from the seed.
 std::vector<Event> generate(uint64_t seed, size_t n);
 
@@ -98,6 +105,11 @@ inline void Runner::reset()
 inline std::string Runner::apply(const Event& e)
 {
     Form1& f = *f_;
+    // While a button is held on the canvas, the canvas has the pointer: no control can be
+    // clicked until the release.
+    const bool control = e.kind == Kind::Button || e.kind == Kind::PenOption ||
+                         e.kind == Kind::LineColour || e.kind == Kind::SlotBox;
+    if (control && held_ != Qt::NoButton) return check(e);
     switch (e.kind) {
     case Kind::Button: {
         QPushButton* b[6] = {f.Command1, f.Command2, f.Command3, f.Command4, f.Command5, f.Command6};
@@ -134,10 +146,59 @@ inline std::string Runner::apply(const Event& e)
     return check(e);
 }
 
+inline Hooks printingInto(const QString& folder)
+{
+    struct CyclingInput final : rt::InputDialog {
+        int n = 0;
+        QString ask(QWidget*, const QString&, const QString&) override
+        {
+            static const QString answers[] = {
+                QString(), QStringLiteral(" "), QStringLiteral("山田 花子"),
+                QStringLiteral("<b>x</b>\n\t\r"), QString(300, QChar(0x3042)), QString()};
+            return answers[n++ % 6];
+        }
+    };
+    struct CyclingMessages final : rt::MessageBox {
+        int n = 0;
+        bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+        {
+            return (n++ % 2) == 0;
+        }
+        void warn(QWidget*, const QString&, const QString&) override {}
+    };
+    // A default printer on every other print; its pages go to a PDF file.
+    struct AlternatingPrinter final : rt::QtPrinter {
+        explicit AlternatingPrinter(QString file) : file_(std::move(file)) {}
+        QString defaultPrinterName() const override
+        {
+            return (asked_++ % 2) == 0 ? QStringLiteral("stress") : QString();
+        }
+        bool printWindow(QWidget& window) override
+        {
+            if (!documentOpen() && (asked_ % 2) == 1) setOutputFile(file_);
+            return QtPrinter::printWindow(window);
+        }
+        QString file_;
+        mutable int asked_ = 0;
+    };
+    Hooks hooks;
+    hooks.prepare = [folder](Form1& f) {
+        f.inputDialog = std::make_unique<CyclingInput>();
+        f.messageBox = std::make_unique<CyclingMessages>();
+        auto save = std::make_unique<printutil::ScriptedSave>();
+        save->answer = folder + QStringLiteral("/saved.pdf");
+        f.saveDialog = std::move(save);
+        f.printer = std::make_unique<AlternatingPrinter>(folder + QStringLiteral("/printed.pdf"));
+    };
+    return hooks;
+}
+
 inline std::string Runner::check(const Event& e)
 {
     Form1& f = *f_;
     const WindowState& s = f.st;
+    if (!f.Label5->caption().isEmpty() && !f.Label5->caption().startsWith(QStringLiteral("名前：")))
+        return "the name label shows something else than a name";
     if (s.memoOn && s.lineModeOn) return "both tool modes on";
     if (s.lineModeOn && (s.lineSlot < 1 || s.lineSlot > 5)) return "lineSlot out of 1...5 in straight-line mode";
 
@@ -229,33 +290,50 @@ private:
     void fill()
     {
         static const Qt::MouseButton buttons[3] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        auto button = [&] { return buttons[pick(0, 9) < 8 ? 0 : pick(1, 2)]; };
         const int r = pick(0, 99);
-        if (r < 3) {
+        if (held_ != Qt::NoButton) {
+            // A drag goes on: mostly moves, sometimes another button, then the release.
+            if (r < 70) {
+                pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
+            } else if (r < 75) {
+                const Qt::MouseButton b = button();
+                if (!(held_ & b)) held_ |= b;
+                pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+            } else {
+                const Qt::MouseButton b = (held_ & Qt::LeftButton) ? Qt::LeftButton
+                                          : (held_ & Qt::RightButton) ? Qt::RightButton
+                                                                      : Qt::MiddleButton;
+                held_ &= ~b;
+                pending_.push_back({Kind::Release, b, coordinate(true), coordinate(false)});
+            }
+            return;
+        }
+        if (r < 8) {
             pending_.push_back({Kind::Button, pick(1, 6)});
-        } else if (r < 8) {
+        } else if (r < 18) {
             pending_.push_back({Kind::PenOption, pick(0, 7)});
-        } else if (r < 11) {
+        } else if (r < 24) {
             pending_.push_back({Kind::LineColour, pick(0, 3)});
-        } else if (r < 15) {
+        } else if (r < 32) {
             pending_.push_back({Kind::SlotBox, pick(0, 4)});
-        } else if (r < 17) {
+        } else if (r < 36) {
             pending_.push_back({Kind::Picture, pick(0, 4)});
-        } else if (r < 19) {
+        } else if (r < 39) {
             // Drag q to the height of the top ends, where a turn cannot be computed.
             pending_.push_back({Kind::Move, 0, 20, 350});
             pending_.push_back({Kind::Press, Qt::LeftButton, 20, 350});
             pending_.push_back({Kind::Move, 0, 20, 125});
             pending_.push_back({Kind::Release, Qt::LeftButton, 20, 125});
-        } else if (r < 30) {
-            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
-            pending_.push_back({Kind::Press, buttons[b], coordinate(true), coordinate(false)});
-        } else if (r < 40) {
-            const int b = pick(0, 9) < 8 ? 0 : pick(1, 2);
-            pending_.push_back({Kind::Release, buttons[b], coordinate(true), coordinate(false)});
+        } else if (r < 55) {
+            const Qt::MouseButton b = button();
+            held_ |= b;
+            pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
         } else {
             pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
         }
     }
+    Qt::MouseButtons held_;
     std::mt19937_64 rng_;
     std::vector<Event> pending_;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,8 +26,10 @@ int main(int argc, char** argv)
     const size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
 
+    QTemporaryDir pages;
+    const stress::Hooks hooks = stress::printingInto(pages.path());
     stress::Generator gen(seed);
-    stress::Runner runner;
+    stress::Runner runner(hooks);
     QElapsedTimer clock;
     clock.start();
     long firstTenth = -1;
@@ -36,7 +39,7 @@ int main(int argc, char** argv)
         if (!broken.empty()) {
             std::printf("seed %llu: invariant broken after event %zu: %s\n",
                         (unsigned long long)seed, i, broken.c_str());
-            const auto shortest = stress::shrink(stress::generate(seed, i + 1));
+            const auto shortest = stress::shrink(stress::generate(seed, i + 1), hooks);
             std::printf("shortest list (%zu events):\n", shortest.size());
             for (const auto& e : shortest) std::printf("  %s\n", stress::describe(e).c_str());
             return 1;

@@ -614,7 +614,9 @@ private slots:
         f().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f()));
         moveTo(f(), 700, 600);  // the last pointer position is far from where the finger lands
-        QPointingDevice* screen = QTest::createTouchDevice();
+        // The test owns the device it registers; it goes at the end of this test.
+        std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice* screen = device.get();
         const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
         QTest::touchEvent(f().gamen, screen).press(0, QPoint(400, 125) + frame);
         QCOMPARE(int(s.dragTarget), 5);

@@ -18,16 +18,22 @@ private slots:
                              ? size_t(qEnvironmentVariableIntValue("TRELVANE_STRESS_EVENTS"))
                              : 5000;
         const auto events = stress::generate(seed, n);
+        QTemporaryDir pages;
+        QVERIFY(pages.isValid());
+        const stress::Hooks hooks = stress::printingInto(pages.path());
         std::string what;
-        const long at = stress::run(events, &what);
+        const long at = stress::run(events, &what, hooks);
         if (at >= 0) {
-            const auto shortest = stress::shrink(events);
+            const auto shortest = stress::shrink(events, hooks);
             QString list;
             for (const auto& e : shortest) list += QString::fromStdString(stress::describe(e)) + "\n";
             QFAIL(qPrintable(QString("seed %1: after event %2: %3\nshortest list (%4 events):\n%5")
                                  .arg(seed).arg(at).arg(QString::fromStdString(what))
                                  .arg(shortest.size()).arg(list)));
         }
+        // The stream printed, both to the default printer and to a saved PDF file.
+        QVERIFY(QFile::exists(pages.path() + "/printed.pdf"));
+        QVERIFY(QFile::exists(pages.path() + "/saved.pdf"));
     }
 
     // The shrinker itself: an invariant broken on purpose is found and cut down.

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "runtime/palette.h"
 #include "tools/tools.h"
 
 namespace tools {
@@ -26,10 +27,34 @@ void penOption(Form1& f, int index)
     }
 }
 
-// Strokes arrive with the annotation tools.
-void penPress(Form1&, float, float) {}
-void penMove(Form1&, float, float) {}
-void penRelease(Form1&) {}
-void centreCircle(Form1&, float, float) {}
+// A press only starts the stroke; the dispatch records the press point, where the first
+// segment begins. So a click leaves no mark.
+void penPress(Form1& f, float, float)
+{
+    f.st.penDown = 1;
+}
+
+// One segment from the recorded position to the pointer, both ends absolute: each segment starts
+// where the last one ended, and the round caps close every joint.
+void penMove(Form1& f, float x, float y)
+{
+    f.gamen->paintSegment(static_cast<float>(f.st.lastX), f.st.lastY, x, y,
+                          rt::paletteColor(f.st.penColor));
+}
+
+void penRelease(Form1& f)
+{
+    if (f.st.penDown == 1) f.st.penDown = 0;
+}
+
+// Runs on every move in every mode, so the circle is already in place when an eraser is chosen.
+void centreCircle(Form1& f, float x, float y)
+{
+    rt::CircleShape* c = f.Shape1;
+    const double h = c->height();
+    c->setTop(y - h / 2);
+    const double w = c->width();
+    c->setLeft(x - w / 2);
+}
 
 }  // namespace tools

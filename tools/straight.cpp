@@ -20,9 +20,43 @@ void slotBox(Form1& f, int index)
     }
 }
 
-// Drawing straight lines arrives with the annotation tools.
-void linePress(Form1&, float, float) {}
-void lineMove(Form1&, float, float) {}
-void lineRelease(Form1&, float, float) {}
+namespace {
+// The slot the current line goes into. Straight-line mode is only ever on with a slot chosen.
+rt::LineItem* currentLine(Form1& f)
+{
+    Q_ASSERT(f.st.lineSlot >= 1 && f.st.lineSlot <= 5);
+    return f.Line4[f.st.lineSlot - 1];
+}
+}  // namespace
+
+void linePress(Form1& f, float x, float y)
+{
+    f.st.lineDrawing = 1;
+    rt::LineItem* l = currentLine(f);
+    l->setColorIndex(f.st.lineColor);
+    l->setEnds(x, y, x, y);  // a point at the press, out of its parked place
+}
+
+// Rubber band: the first end stays at the press point.
+void lineMove(Form1& f, float x, float y)
+{
+    rt::LineItem* l = currentLine(f);
+    l->setX2(x);
+    l->setY2(y);
+}
+
+void lineRelease(Form1& f, float x, float y)
+{
+    WindowState& s = f.st;
+    const int i = s.lineSlot - 1;
+    rt::LineItem* l = currentLine(f);
+    l->setX2(x);
+    l->setY2(y);
+    rt::setCheckValue(f.Check1[i], 1);  // the slot is used now; its handler leaves a ticked box be
+    s.lineDrawing = 0;
+    s.lineSlot = 0;
+    s.lineSlot = freeSlotSearch(f);
+    if (s.lineSlot == 0) lineToggle(f);  // no slot left: the tool switches itself off
+}
 
 }  // namespace tools

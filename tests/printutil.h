@@ -1,0 +1,156 @@
+#pragma once
+// Helpers for the printing tests: answering the dialogs, catching the page, reading PDF files
+// back with Poppler's tools.
+#include <QImage>
+#include <QMetaObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "app/form1.h"
+#include "runtime/qt_printer.h"
+
+namespace printutil {
+
+// Answers the name dialog with the next of its answers; the empty text stands for cancel.
+struct ScriptedInput final : rt::InputDialog {
+    QStringList answers;
+    QStringList prompts, titles;
+    QString ask(QWidget*, const QString& prompt, const QString& title) override
+    {
+        prompts << prompt;
+        titles << title;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+struct ScriptedMessages final : rt::MessageBox {
+    bool answer = false;
+    QStringList questions, warnings, titles;
+    bool ask(QWidget*, const QString& title, const QString& text, const QString&,
+             const QString&) override
+    {
+        titles << title;
+        questions << text;
+        return answer;
+    }
+    void warn(QWidget*, const QString& title, const QString& text) override
+    {
+        titles << title;
+        warnings << text;
+    }
+};
+
+struct ScriptedSave final : rt::SaveDialog {
+    QString answer;
+    int asked = 0;
+    QString askPdfFile(QWidget*, const QString&) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+// The real printer, writing to a PDF file. With a name it stands for a system whose default
+// printer has that name and puts the printer's page into `file`; without one, for a system
+// with no printer at all.
+struct PdfPrinter final : rt::QtPrinter {
+    QString name;
+    QString file;
+    QString defaultPrinterName() const override { return name; }
+    bool printWindow(QWidget& window) override
+    {
+        if (!name.isEmpty() && !documentOpen()) setOutputFile(file);
+        return QtPrinter::printWindow(window);
+    }
+};
+
+// Sets up the window's dialogs with scripted answers; the pointers stay owned by the window.
+struct Dialogs {
+    ScriptedInput* input;
+    ScriptedMessages* messages;
+    ScriptedSave* save;
+};
+
+inline Dialogs script(Form1& f, QStringList answers)
+{
+    auto* input = new ScriptedInput;
+    input->answers = std::move(answers);
+    auto* messages = new ScriptedMessages;
+    auto* save = new ScriptedSave;
+    f.inputDialog.reset(input);
+    f.messageBox.reset(messages);
+    f.saveDialog.reset(save);
+    return {input, messages, save};
+}
+
+// Runs a Poppler tool; fails the test when it is missing or fails.
+inline QByteArray poppler(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 failed (is poppler-utils installed?): %2")
+                                    .arg(tool, QString::fromLocal8Bit(p.readAllStandardError()))),
+                     __FILE__, __LINE__);
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+struct PdfInfo {
+    int pages = 0;
+    double width = 0, height = 0;  // of the first page, in points
+};
+
+inline PdfInfo pdfInfo(const QString& file)
+{
+    PdfInfo info;
+    const QString out = QString::fromUtf8(poppler(QStringLiteral("pdfinfo"), {file}));
+    const auto pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                          QRegularExpression::MultilineOption)
+                           .match(out);
+    if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
+    const auto size = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+)"),
+                                         QRegularExpression::MultilineOption)
+                          .match(out);
+    if (size.hasMatch()) {
+        info.width = size.captured(1).toDouble();
+        info.height = size.captured(2).toDouble();
+    }
+    return info;
+}
+
+inline QString pdfText(const QString& file)
+{
+    return QString::fromUtf8(poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+}
+
+// The first page as a picture at the given resolution.
+inline QImage pdfPage(const QString& file, int dpi, const QString& prefix)
+{
+    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                         file, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of the pixels in the window's own green, which frames the whole window.
+inline QRect windowOnPage(const QImage& page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = line[x];
+            if (std::abs(qRed(c) - 192) < 16 && qGreen(c) > 240 && std::abs(qBlue(c) - 192) < 16)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+}  // namespace printutil

@@ -1,0 +1,136 @@
+// The grid: its lines, the toggle, and how it looks on the canvas.
+#include <QTest>
+#include <memory>
+
+#include "tools_testutil.h"
+
+using toolstest::Driver;
+
+namespace {
+
+const QRgb kGrey = qRgb(192, 192, 192);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+bool allVisible(const Form1& f, bool v)
+{
+    for (const rt::LineItem* l : f.Line5)
+        if (l->visible() != v) return false;
+    for (const rt::LineItem* l : f.Line6)
+        if (l->visible() != v) return false;
+    return true;
+}
+
+}  // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Form1> f;
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Form1>();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    }
+    void cleanup() { f.reset(); }
+
+    void linesAfterStartUp()
+    {
+        QCOMPARE(f->Line5.size(), 26);
+        QCOMPARE(f->Line6.size(), 33);
+        for (int k = 0; k <= 25; ++k) {
+            const rt::LineItem* l = f->Line5[k];
+            const QByteArray what = "Line5(" + QByteArray::number(k) + ")";
+            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(0, 25 * k, 800, 25 * k), what);
+            QVERIFY2(l->style() == (k % 2 ? 3 : 1), what);
+            QVERIFY2(l->color() == QColor(kGrey) && l->width() == 1 && !l->visible(), what);
+        }
+        for (int k = 0; k <= 32; ++k) {
+            const rt::LineItem* l = f->Line6[k];
+            const QByteArray what = "Line6(" + QByteArray::number(k) + ")";
+            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(25 * k, 0, 25 * k, 625), what);
+            QVERIFY2(l->style() == (k % 2 ? 3 : 1), what);
+            QVERIFY2(l->color() == QColor(kGrey) && l->width() == 1 && !l->visible(), what);
+        }
+        QCOMPARE(f->st.gridOn, 0);
+        QVERIFY(!rt::isBold(f->Command4));
+    }
+
+    void twoClicksGiveBackTheStart()
+    {
+        const QImage start = testutil::grabCanvas(*f);
+        QVERIFY(toolstest::click(f->Command4));
+        QCOMPARE(f->st.gridOn, 1);
+        QVERIFY(rt::isBold(f->Command4));
+        QVERIFY(allVisible(*f, true));
+        QVERIFY(testutil::grabCanvas(*f) != start);
+
+        QVERIFY(toolstest::click(f->Command4));
+        QCOMPARE(f->st.gridOn, 0);
+        QVERIFY(!rt::isBold(f->Command4));
+        QVERIFY(allVisible(*f, false));
+        QCOMPARE(testutil::grabCanvas(*f), start);
+    }
+
+    // On screen: a line every 25 pixels, solid at multiples of 50 and dotted between, from the
+    // canvas's top and left edges to x = 800 and y = 625.
+    void pitchStylesAndEdges()
+    {
+        QVERIFY(toolstest::click(f->Command4));
+        const QImage img = testutil::grabCanvas(*f);
+        const int w = rt::Canvas::kWidth, h = rt::Canvas::kHeight;
+
+        // Rows 12 and 13 and columns 12 and 13 are clear of the figure. A dotted line is on at
+        // even positions along it, so row and column 12 meet every grid line, 13 only the solid.
+        for (int x = 0; x < w; ++x) {
+            const bool line = x % 25 == 0 && x <= 800;
+            QVERIFY2(img.pixel(x, 12) == (line ? kGrey : kWhite), qPrintable(QString::number(x)));
+            QVERIFY2(img.pixel(x, 13) == (line && x % 50 == 0 ? kGrey : kWhite),
+                     qPrintable(QString::number(x)));
+        }
+        for (int y = 0; y < h; ++y) {
+            const bool line = y % 25 == 0;
+            QVERIFY2(img.pixel(12, y) == (line ? kGrey : kWhite), qPrintable(QString::number(y)));
+            QVERIFY2(img.pixel(13, y) == (line && y % 50 == 0 ? kGrey : kWhite),
+                     qPrintable(QString::number(y)));
+        }
+
+        // The edges: top row and left column solid, bottom row dotted, column 800 solid, and
+        // nothing in the last column.
+        for (int x = 0; x < 800; ++x) {
+            QVERIFY2(img.pixel(x, 0) == kGrey, qPrintable(QString::number(x)));
+            QVERIFY2(img.pixel(x, 625) == (x % 2 == 0 ? kGrey : kWhite), qPrintable(QString::number(x)));
+        }
+        for (int y = 0; y < 625; ++y) {
+            QVERIFY2(img.pixel(0, y) == kGrey, qPrintable(QString::number(y)));
+            QVERIFY2(img.pixel(800, y) == kGrey, qPrintable(QString::number(y)));
+        }
+        for (int y = 0; y < h; ++y) QVERIFY2(img.pixel(801, y) == kWhite, qPrintable(QString::number(y)));
+    }
+
+    // The grid does not depend on the mode; the initial screen hides it.
+    void modesAndInitialScreen_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("gridOn");
+        QTest::newRow("memo and line mode leave it") << "M G M L" << 1;
+        QTest::newRow("shown in line mode, hidden in memo mode") << "L G M G" << 0;
+        QTest::newRow("initial screen hides it") << "G I" << 0;
+        QTest::newRow("right click hides it") << "G R" << 0;
+        QTest::newRow("shown again after the initial screen") << "G I G" << 1;
+    }
+    void modesAndInitialScreen()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, gridOn);
+        QCOMPARE(Driver(*f).run(script), QString());
+        QCOMPARE(f->st.gridOn, gridOn);
+        QCOMPARE(rt::isBold(f->Command4), gridOn == 1);
+        QVERIFY(allVisible(*f, gridOn == 1));
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "test_grid.moc"

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build, unpacks it into a temporary root and checks
+# what a Debian desktop needs from it: the files in their places, entries that point at each
+# other, dependencies that cover every library the binary loads, and lintian without errors.
+#   test_package.sh BUILD_DIR VERSION
+# Exits 77 (skipped) when a checking tool is missing, after running every check it can.
+set -uo pipefail
+
+build=$1
+version=$2
+id=org.ostrevik.Trelvane
+
+fails=0
+missing_tools=()
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+have() { command -v "$1" >/dev/null 2>&1 || { missing_tools+=("$1"); return 1; }; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+  cat "$tmp/cpack.log"
+  echo "FAIL: cpack could not build the package"
+  exit 1
+fi
+debs=("$tmp"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one .deb, got: ${debs[*]}"; exit 1; }
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "trelvane_${version}_${arch}.deb" ] || fail "package file is named $(basename "$deb")"
+
+root=$tmp/root
+dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+
+# --- control fields
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = trelvane ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's is $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
+[ -n "$(field Description)" ] || fail "no Description"
+
+# --- the files, and nothing else
+expected=$(printf '%s\n' \
+  usr/bin/trelvane \
+  usr/share/applications/$id.desktop \
+  usr/share/doc/trelvane/changelog.gz \
+  usr/share/doc/trelvane/copyright \
+  usr/share/icons/hicolor/scalable/apps/$id.svg \
+  usr/share/man/man1/trelvane.1.gz \
+  usr/share/metainfo/$id.metainfo.xml | sort)
+actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
+if [ "$actual" != "$expected" ]; then
+  fail "the package's files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$actual")
+fi
+bad_perm=$(cd "$root" && find . -mindepth 1 \( -type d ! -perm 0755 \) -o \( -type f ! -path ./usr/bin/trelvane ! -perm 0644 \))
+[ -z "$bad_perm" ] || fail "unusual permissions: $bad_perm"
+
+# --- the binary: executable, stripped, not tied to the build folder, and it starts
+bin=$root/usr/bin/trelvane
+[ -x "$bin" ] || fail "usr/bin/trelvane is not executable"
+if have readelf; then
+  readelf -h "$bin" >/dev/null 2>&1 || fail "usr/bin/trelvane is not an ELF file"
+  readelf -S "$bin" | grep -q '\.symtab' && fail "usr/bin/trelvane is not stripped"
+  readelf -d "$bin" | grep -E 'RPATH|RUNPATH' && fail "usr/bin/trelvane carries a run path"
+fi
+# With nothing to click it runs until it is stopped: still running after two seconds means the
+# packaged binary found its libraries and platform plugin and opened its window.
+QT_QPA_PLATFORM=offscreen timeout 2 "$bin" >"$tmp/run.log" 2>&1
+rc=$?
+[ $rc -eq 124 ] || { fail "the packaged binary ended with status $rc within two seconds"; cat "$tmp/run.log"; }
+
+# --- desktop entry, icon and metadata name each other
+desktop=$root/usr/share/applications/$id.desktop
+key() { grep -m1 "^$1=" "$desktop" | cut -d= -f2-; }
+[ "$(key Type)" = Application ] || fail "desktop Type is '$(key Type)'"
+[ "$(key Exec)" = trelvane ] || fail "desktop Exec is '$(key Exec)'"
+[ "$(key Icon)" = "$id" ] || fail "desktop Icon is '$(key Icon)'"
+[[ ";$(key Categories)" == *";Education;"* && ";$(key Categories)" == *";Math;"* ]] ||
+  fail "desktop Categories '$(key Categories)' lack Education or Math"
+# A Japanese name: at least one character outside ASCII.
+LC_ALL=C grep -q '^Name\[ja\]=.*[^ -~]' "$desktop" || fail "no Japanese Name[ja] in the desktop entry"
+LC_ALL=C grep -q '^Comment\[ja\]=.*[^ -~]' "$desktop" || fail "no Japanese Comment[ja] in the desktop entry"
+if have desktop-file-validate; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+
+svg=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+if have xmllint; then
+  xmllint --noout "$svg" || fail "the icon is not well-formed XML"
+  [ "$(xmllint --xpath 'local-name(/*)' "$svg")" = svg ] || fail "the icon's root element is not svg"
+  vb=$(xmllint --xpath 'string(/*/@viewBox)' "$svg")
+  read -r _ _ w h <<<"$vb"
+  [ -n "${w:-}" ] && [ "$w" = "$h" ] || fail "the icon's viewBox '$vb' is not square"
+fi
+
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+if have xmllint; then
+  [ "$(xmllint --xpath 'string(/component/id)' "$metainfo")" = "$id" ] || fail "metainfo id is not $id"
+  [ "$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$metainfo")" = "$id.desktop" ] ||
+    fail "metainfo does not launch $id.desktop"
+  [ "$(xmllint --xpath 'string(/component/provides/binary)' "$metainfo")" = trelvane ] ||
+    fail "metainfo does not provide the binary trelvane"
+  [ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")" = "$version" ] ||
+    fail "metainfo's latest release is not $version"
+fi
+if have appstreamcli; then
+  # Strict: infos and warnings fail too; only pedantic hints pass.
+  appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
+fi
+
+for gz in usr/share/doc/trelvane/changelog.gz usr/share/man/man1/trelvane.1.gz; do
+  gzip -t "$root/$gz" || fail "$gz is not a gzip file"
+done
+zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane ($version) " ||
+  fail "the changelog's first entry is not version $version"
+
+# --- dependencies: every library the binary needs comes from a package it depends on
+depends=$(field Depends)
+echo "Depends: $depends"
+dep_names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
+for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6; do
+  grep -qx "$p" <<<"$dep_names" || fail "Depends lacks $p"
+done
+for p in $dep_names; do
+  dpkg-query -W "$p" >/dev/null 2>&1 || fail "Depends names '$p', which is no package known here"
+done
+if have readelf; then
+  for so in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    owners=$(dpkg-query -S "*/$so" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | sed 's/ //g' | sort -u)
+    [ -n "$owners" ] || { fail "no package here owns $so"; continue; }
+    found=0
+    for o in $owners; do grep -qx "$o" <<<"$dep_names" && found=1; done
+    [ $found -eq 1 ] || fail "$so comes from $(echo $owners), which Depends does not name"
+  done
+fi
+
+# --- lintian: warnings are shown, errors fail
+if have lintian; then
+  lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+  lrc=$?
+  grep -v 'running with root privileges' "$tmp/lintian.log"
+  grep -q '^E: ' "$tmp/lintian.log" && fail "lintian reports errors"
+  [ $lrc -eq 0 ] || grep -q '^E: ' "$tmp/lintian.log" || fail "lintian ended with status $lrc"
+fi
+
+if [ $fails -gt 0 ]; then
+  echo "$fails check(s) failed"
+  exit 1
+fi
+if [ ${#missing_tools[@]} -gt 0 ]; then
+  echo "SKIPPED in part: not installed: ${missing_tools[*]}"
+  exit 77
+fi
+echo "package checks passed: $(basename "$deb")"

@@ -1,0 +1,579 @@
+// Printing with a name: the dialog, what the print leaves on the window, the page itself, and
+// what happens with no printer or a failing one.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+#include <tuple>
+
+#include "app/form1.h"
+#include "print/print.h"
+#include "printutil.h"
+#include "testutil.h"
+
+using namespace printutil;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("名前を入力してください。\r\r名前を入力しないと印刷できません。");
+
+// Stands for the printer and notes what the print handler asks of it, and how the window
+// looked at the moment its image went to the page.
+struct FakePrinter final : rt::Printer {
+    QString name = QStringLiteral("fake");
+    bool failPrint = false, failEnd = false;
+    QStringList calls;
+    int orient = Portrait;
+    QString outputFile;
+    bool open = false;
+    struct Page {
+        QString caption;
+        bool backgroundIsRaster = false;
+        int orientation = 0;
+        QString outputFile;
+    };
+    QList<Page> pages;
+
+    QString defaultPrinterName() const override { return name; }
+    void setOutputFile(const QString& path) override { outputFile = path; }
+    void setOrientation(int o) override
+    {
+        calls << QStringLiteral("orientation %1").arg(o);
+        orient = o;
+    }
+    int orientation() const override { return orient; }
+    bool printWindow(QWidget& window) override
+    {
+        calls << QStringLiteral("printWindow");
+        if (failPrint) return false;
+        auto& f = static_cast<Form1&>(window);
+        const QImage* bg = f.gamen->background();
+        pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile});
+        open = true;
+        return true;
+    }
+    bool endDoc() override
+    {
+        calls << QStringLiteral("endDoc");
+        const bool wasOpen = open;
+        open = false;
+        return wasOpen && !failEnd;
+    }
+    QString lastError() const override { return QStringLiteral("紙がありません。"); }
+};
+
+FakePrinter* fakePrinter(Form1& f)
+{
+    auto* p = new FakePrinter;
+    f.printer.reset(p);
+    return p;
+}
+
+// Everything of the window that a print may change, to tell whether anything did.
+struct Snapshot {
+    QString caption;
+    QImage raster;
+    std::optional<QImage> background;
+    explicit Snapshot(const Form1& f)
+        : caption(f.Label5->caption()), raster(f.gamen->raster().copy())
+    {
+        if (const QImage* bg = f.gamen->background()) background = bg->copy();
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+// Some strokes on the raster, as the pens leave them.
+void strokes(Form1& f, const QColor& c, double y)
+{
+    f.gamen->setDrawWidth(6);
+    f.gamen->paintSegment(100, y, 300, y, c);
+}
+
+QRgb rasterAt(const Form1& f, int x, int y)
+{
+    const QImage& r = f.gamen->raster();
+    const qreal dpr = r.devicePixelRatio();
+    return r.pixel(int(x * dpr), int(y * dpr));
+}
+
+bool sameState(const WindowState& a, const WindowState& b)
+{
+    auto fields = [](const WindowState& s) {
+        return std::tie(s.pY, s.qY, s.rY, s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY,
+                        s.mTopX, s.mTopY, s.mBottomX, s.mBottomY, s.copyTopX, s.copyTopY,
+                        s.copyBottomX, s.copyBottomY, s.xA, s.xB, s.xC, s.xAPrime, s.xBPrime,
+                        s.xCPrime, s.copyQX, s.ellExtShown, s.mExtShown, s.dragTarget, s.lastX,
+                        s.lastY, s.memoOn, s.lineModeOn, s.penDown, s.lineDrawing, s.lineSlot,
+                        s.penColor, s.lineColor, s.gridOn);
+    };
+    return fields(a) == fields(b);
+}
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+
+// Calls `check` with the modal dialog as soon as it is open; `check` must close it.
+void whenModalOpens(std::function<void(QWidget*)> check)
+{
+    QMetaObject::invokeMethod(
+        qApp, [check] { check(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+private slots:
+    // --- the name dialog ------------------------------------------------------------------
+
+    void dialogAsksWithTitleAndPrompt()
+    {
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        fakePrinter(f);
+        f.Command6->click();
+        QCOMPARE(d.input->titles, QStringList{QStringLiteral("印刷")});
+        QCOMPARE(d.input->prompts, QStringList{kPrompt});
+    }
+
+    void realDialogShowsLineBreaks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("a name") << QStringLiteral("花子") << true << QStringLiteral("花子");
+        QTest::newRow("one space") << QStringLiteral(" ") << true << QStringLiteral(" ");
+        QTest::newRow("empty field") << QString() << true << QString();
+        QTest::newRow("cancel") << QStringLiteral("花子") << false << QString();
+    }
+    void realDialogShowsLineBreaks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        QFETCH(QString, answer);
+        QString title, label, initial;
+        int labelHeight = 0, lineHeight = 1;
+        whenModalOpens([&](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            if (!dialog) {
+                if (w) w->close();
+                return;
+            }
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            initial = dialog->textValue();
+            if (auto* l = dialog->findChild<QLabel*>()) {
+                labelHeight = l->sizeHint().height();
+                lineHeight = l->fontMetrics().height();
+            }
+            dialog->setTextValue(typed);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        rt::QtInputDialog real;
+        const QString got = real.ask(nullptr, kPrompt, QStringLiteral("印刷"));
+        QCOMPARE(title, QStringLiteral("印刷"));
+        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。"));
+        QVERIFY(initial.isEmpty());
+        // Three lines: the two sentences with an empty line between them.
+        QVERIFY2(labelHeight >= 3 * lineHeight,
+                 qPrintable(QStringLiteral("%1 < 3 x %2").arg(labelHeight).arg(lineHeight)));
+        QCOMPARE(got, answer);
+    }
+
+    void emptyAnswerChangesNothing_data()
+    {
+        QTest::addColumn<bool>("printedBefore");
+        QTest::newRow("nothing printed yet") << false;
+        QTest::newRow("after a print") << true;
+    }
+    void emptyAnswerChangesNothing()
+    {
+        // The dialog gives the empty text both for cancel and for an empty field.
+        QFETCH(bool, printedBefore);
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("一郎"), QString()});
+        FakePrinter* printer = fakePrinter(f);
+        strokes(f, Qt::red, 100);
+        if (printedBefore) f.Command6->click();
+        else d.input->answers.removeFirst();
+        strokes(f, Qt::blue, 200);  // the raster now differs from any background
+        printer->calls.clear();
+        const Snapshot before(f);
+
+        f.Command6->click();
+        QCOMPARE(d.input->prompts.size(), printedBefore ? 2 : 1);
+        QVERIFY(Snapshot(f) == before);
+        QCOMPARE(printer->calls, QStringList());
+        QCOMPARE(printer->orientation(), printedBefore ? int(rt::Printer::Landscape)
+                                                       : int(rt::Printer::Portrait));
+        QVERIFY(d.messages->titles.isEmpty());
+        QCOMPARE(d.save->asked, 0);
+    }
+
+    // --- a print --------------------------------------------------------------------------
+
+    void printWritesNameThenPrints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name") << QStringLiteral("山田 花子");
+        QTest::newRow("one space") << QStringLiteral(" ");
+        QTest::newRow("spaces around") << QStringLiteral("  花子  ");
+        QTest::newRow("markup") << QStringLiteral("<b>太</b>&amp;<br><img src=x>");
+        QTest::newRow("control characters")
+            << QString::fromUtf16(u"a\tb\nc\rd\u0000e\u0001f\u001b[31mg\u007f\u200e\u202eh");
+        QTest::newRow("very long") << QString(20000, QChar(u'名'));
+    }
+    void printWritesNameThenPrints()
+    {
+        QFETCH(QString, name);
+        Form1 f;
+        Dialogs d = script(f, {name});
+        FakePrinter* printer = fakePrinter(f);
+        strokes(f, Qt::red, 100);
+        f.st.memoOn = 1;
+        const WindowState st = f.st;
+
+        f.Command6->click();
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
+        QCOMPARE(printer->calls, (QStringList{QStringLiteral("orientation 2"),
+                                              QStringLiteral("printWindow"),
+                                              QStringLiteral("endDoc")}));
+        // The page was made after the name and the background picture were in place.
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].caption, QStringLiteral("名前：") + name);
+        QVERIFY(printer->pages[0].backgroundIsRaster);
+        QCOMPARE(printer->pages[0].orientation, int(rt::Printer::Landscape));
+        QVERIFY(printer->pages[0].outputFile.isEmpty());  // to the printer, not a file
+        QVERIFY(d.messages->titles.isEmpty());
+        QVERIFY(sameState(st, f.st));  // modes, pens, figure untouched
+        // The label grows with its caption and is painted without crashing.
+        QVERIFY(f.Label5->size().width() > 0);
+        const QImage canvas = testutil::grabCanvas(f);
+        QVERIFY(testutil::isWhite(canvas.pixel(700, 600)));
+    }
+
+    void nameIsPlainText()
+    {
+        // Shown as markup, this would be one red character; as plain text it is black.
+        Form1 f;
+        script(f, {QStringLiteral("<font color=\"#ff0000\">赤</font>")});
+        fakePrinter(f);
+        f.Command6->click();
+        const QRect label = f.Label5->rect().toAlignedRect();
+        const QImage canvas = testutil::grabCanvas(f).copy(label);
+        int dark = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                QVERIFY(!isRed(canvas.pixel(x, y)));
+                dark += testutil::isDark(canvas.pixel(x, y));
+            }
+        QVERIFY(dark > 50);
+    }
+
+    // --- the page ------------------------------------------------------------------------
+
+    void pageShowsTheWindow()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        strokes(f, Qt::red, 100);
+        f.Command6->click();
+
+        const PdfInfo info = pdfInfo(printer->file);
+        QCOMPARE(info.pages, 1);
+        QVERIFY2(info.width > info.height, "the page is landscape");
+
+        const QImage page = pdfPage(printer->file, 100, dir.filePath(QStringLiteral("page")));
+        QVERIFY(page.width() > page.height());
+        const QRect win = windowOnPage(page);
+        // Proportions kept, centred, as large as the page allows (the window is less wide
+        // for its height than the page, so it fills the height but for the margins).
+        QVERIFY2(std::abs(win.width() / double(win.height()) -
+                          Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.01,
+                 qPrintable(QStringLiteral("window on the page: %1 x %2")
+                                .arg(win.width()).arg(win.height())));
+        QVERIFY(std::abs(win.left() - (page.width() - 1 - win.right())) <= 3);
+        QVERIFY(std::abs(win.top() - (page.height() - 1 - win.bottom())) <= 3);
+        QVERIFY(win.height() > 0.9 * page.height());
+
+        const double s = win.width() / double(Form1::kInsideWidth);
+        auto at = [&](double cx, double cy) {  // a canvas pixel on the page
+            const QPoint window = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+            return page.pixel(int(win.left() + (window.x() + cx) * s),
+                              int(win.top() + (window.y() + cy) * s));
+        };
+        QVERIFY(testutil::isWhite(at(700, 100)));  // the canvas
+        QVERIFY(testutil::isDark(at(420, 275)));   // the line p
+        QVERIFY(isRed(at(200, 100)));              // the stroke
+        int dark = 0, darkBelow = 0;
+        const QRectF label = f.Label5->rect();
+        for (double y = label.top(); y < label.bottom(); y += 0.5)
+            for (double x = label.left(); x < label.right(); x += 0.5) {
+                dark += testutil::isDark(at(x, y));
+                darkBelow += testutil::isDark(at(x, y + 30));
+            }
+        QVERIFY2(dark > 20, "the name label is on the page");
+        QCOMPARE(darkBelow, 0);
+
+        // Text stays text, sharp at any resolution, and the window is no picture of pixels:
+        // the largest image on the page is the canvas raster.
+        QVERIFY(pdfText(printer->file).contains(QStringLiteral("名前：テスト")));
+        QVERIFY(pdfText(printer->file).contains(QStringLiteral("初期画面")));
+        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
+                                                             {QStringLiteral("-list"),
+                                                              printer->file}))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        for (const QString& line : images) {
+            const QStringList cols = line.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 4);
+            QVERIFY2(cols[3].toInt() <= rt::Canvas::kWidth, qPrintable(line));
+        }
+    }
+
+    void secondPrintShowsOnlySecondName()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        f.printer.reset(printer);
+        printer->file = dir.filePath(QStringLiteral("1.pdf"));
+        f.Command6->click();
+        printer->file = dir.filePath(QStringLiteral("2.pdf"));
+        f.Command6->click();
+
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：二郎"));
+        QVERIFY(pdfText(dir.filePath(QStringLiteral("1.pdf"))).contains(QStringLiteral("一郎")));
+        const QString second = pdfText(dir.filePath(QStringLiteral("2.pdf")));
+        QVERIFY(second.contains(QStringLiteral("名前：二郎")));
+        QVERIFY(!second.contains(QStringLiteral("一郎")));
+        QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("2.pdf"))).pages, 1);
+        QCOMPARE(printer->orientation(), int(rt::Printer::Landscape));
+    }
+
+    // --- the background picture -------------------------------------------------------------
+
+    void strokesAtThePrintComeBack()
+    {
+        Form1 f;
+        script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
+        fakePrinter(f);
+        strokes(f, Qt::red, 100);
+        strokes(f, Qt::red, 150);
+        f.Command6->click();
+        // After the print: one of its strokes erased, a new one drawn.
+        strokes(f, Qt::white, 150);
+        strokes(f, Qt::blue, 200);
+        QVERIFY(testutil::isWhite(rasterAt(f, 200, 150)));
+        QVERIFY(!isRed(rasterAt(f, 200, 200)));
+
+        ShowInitialScreen(f);
+        QVERIFY(isRed(rasterAt(f, 200, 100)));
+        QVERIFY(isRed(rasterAt(f, 200, 150)));  // erased since, back again
+        QVERIFY(testutil::isWhite(rasterAt(f, 200, 200)));  // drawn since, gone
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：一郎"));
+        const QImage shown = testutil::grabCanvas(f);
+        QVERIFY(isRed(shown.pixel(200, 150)));
+        QVERIFY(testutil::isWhite(shown.pixel(200, 200)));
+
+        // The latest print decides: what stood at it comes back, and nothing older.
+        strokes(f, Qt::white, 100);
+        strokes(f, Qt::blue, 250);
+        f.Command6->click();
+        strokes(f, Qt::white, 250);
+        ShowInitialScreen(f);
+        QVERIFY(testutil::isWhite(rasterAt(f, 200, 100)));
+        QVERIFY(isRed(rasterAt(f, 200, 150)));
+        QVERIFY(!testutil::isWhite(rasterAt(f, 200, 250)));
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：二郎"));
+    }
+
+    // --- no printer, a failing printer ------------------------------------------------------
+
+    void noPrinter_data()
+    {
+        QTest::addColumn<bool>("wantPdf");
+        QTest::addColumn<bool>("chooseFile");
+        QTest::newRow("declined") << false << false;
+        QTest::newRow("save dialog cancelled") << true << false;
+        QTest::newRow("saved as PDF") << true << true;
+    }
+    void noPrinter()
+    {
+        QFETCH(bool, wantPdf);
+        QFETCH(bool, chooseFile);
+        QTemporaryDir dir;
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        auto* printer = new PdfPrinter;  // no name: the system has no printer
+        f.printer.reset(printer);
+        d.messages->answer = wantPdf;
+        const QString file = dir.filePath(QStringLiteral("花子.pdf"));
+        if (chooseFile) d.save->answer = file;
+        strokes(f, Qt::red, 100);
+        const Snapshot before(f);
+
+        f.Command6->click();
+        QCOMPARE(d.messages->questions.size(), 1);
+        QVERIFY(d.messages->questions[0].contains(QStringLiteral("プリンターがありません")));
+        QVERIFY(d.messages->questions[0].contains(QStringLiteral("PDF")));
+        QCOMPARE(d.messages->titles[0], QStringLiteral("印刷"));
+        QCOMPARE(d.save->asked, wantPdf ? 1 : 0);
+        QVERIFY(d.messages->warnings.isEmpty());
+        if (!chooseFile) {
+            QVERIFY(Snapshot(f) == before);
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        // The same page as a printer gets, with the name on it.
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
+        QVERIFY(f.gamen->background() && *f.gamen->background() == f.gamen->raster());
+        const PdfInfo info = pdfInfo(file);
+        QCOMPARE(info.pages, 1);
+        QVERIFY(info.width > info.height);
+        QVERIFY(pdfText(file).contains(QStringLiteral("名前：花子")));
+        // The next document goes to the printer again, not to the file.
+        QVERIFY(!printer->documentOpen());
+    }
+
+    void failingPrinter_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cannot begin") << QStringLiteral("print");
+        QTest::newRow("cannot finish") << QStringLiteral("end");
+        QTest::newRow("PDF file cannot be written") << QStringLiteral("file");
+    }
+    void failingPrinter()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子"), QStringLiteral("太郎")});
+        FakePrinter* fake = nullptr;
+        PdfPrinter* real = nullptr;
+        if (how == QLatin1String("file")) {
+            real = new PdfPrinter;
+            f.printer.reset(real);
+            d.messages->answer = true;
+            d.save->answer = dir.filePath(QStringLiteral("no such folder/page.pdf"));
+        } else {
+            fake = fakePrinter(f);
+            fake->failPrint = how == QLatin1String("print");
+            fake->failEnd = how == QLatin1String("end");
+        }
+        strokes(f, Qt::red, 100);
+        const QImage raster = f.gamen->raster().copy();
+        const WindowState st = f.st;
+
+        f.Command6->click();
+        QCOMPARE(d.messages->warnings.size(), 1);
+        QCOMPARE(d.messages->titles.last(), QStringLiteral("印刷"));
+        const QString text = d.messages->warnings[0];
+        QVERIFY2(text.contains(QStringLiteral("できませんでした")), qPrintable(text));
+        QVERIFY2(text.contains(real ? QStringLiteral("no such folder") : QStringLiteral("紙がありません")),
+                 qPrintable(text));
+        // Nothing lost: the strokes, the figure and the modes are as they were.
+        QCOMPARE(f.gamen->raster(), raster);
+        QVERIFY(sameState(st, f.st));
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
+
+        // The printer is usable again afterwards.
+        if (fake) {
+            fake->failPrint = fake->failEnd = false;
+            fake->calls.clear();
+            f.Command6->click();
+            QCOMPARE(fake->calls.last(), QStringLiteral("endDoc"));
+        } else {
+            QVERIFY(!real->documentOpen());
+            d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
+            f.Command6->click();
+            QCOMPARE(pdfInfo(d.save->answer).pages, 1);
+        }
+        QCOMPARE(d.messages->warnings.size(), 1);
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：太郎"));
+    }
+
+    // --- the real message box and save dialog ---------------------------------------------
+
+    void realMessageBox_data()
+    {
+        QTest::addColumn<int>("press");  // 0 first button, 1 second, 2 Escape
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("first button") << 0 << true;
+        QTest::newRow("second button") << 1 << false;
+        QTest::newRow("escape") << 2 << false;
+    }
+    void realMessageBox()
+    {
+        QFETCH(int, press);
+        QFETCH(bool, answer);
+        const QString text = QStringLiteral("<b>使用できるプリンターがありません。</b>");
+        QString shown, title;
+        QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModalOpens([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) {
+                if (w) w->close();
+                return;
+            }
+            shown = box->text();
+            title = box->windowTitle();
+            format = box->textFormat();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (press == 2) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == (press == 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")))
+                        b->click();
+            }
+            if (box->isVisible()) box->close();
+        });
+        rt::QtMessageBox real;
+        const bool got = real.ask(nullptr, QStringLiteral("印刷"), text, QStringLiteral("はい"),
+                                  QStringLiteral("いいえ"));
+        QCOMPARE(title, QStringLiteral("印刷"));
+        QCOMPARE(shown, text);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(got, answer);
+    }
+
+    void realSaveDialog()
+    {
+        QTemporaryDir dir;
+        QString title;
+        whenModalOpens([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) {
+                if (w) w->close();
+                return;
+            }
+            title = dialog->windowTitle();
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(dir.filePath(QStringLiteral("印刷")));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        rt::QtSaveDialog real;
+        const QString got = real.askPdfFile(nullptr, QStringLiteral("PDF として保存"));
+        QCOMPARE(title, QStringLiteral("PDF として保存"));
+        QCOMPARE(got, dir.filePath(QStringLiteral("印刷.pdf")));  // the suffix added
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "test_print.moc"
