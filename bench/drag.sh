@@ -5,7 +5,7 @@
 # the start and after the drag. Then the same drag over the bare Qt window, for the floor.
 #   bench/drag.sh [BUILD_DIR]
 #   env: MOVES (500), RATE (100), IDLE_S (5), DISPLAY_NUMBER (16), FLOOR (1: also the floor),
-#        SHOT (a PNG path: screenshot of the program just before the release),
+#        SHOT (a PPM path: screenshot of the program just before the release),
 #        CALLGRIND (an output path: run the program under callgrind, counting instructions
 #        during the moves only; use a low RATE, since callgrind is slow)
 set -euo pipefail
@@ -17,7 +17,8 @@ idle=${IDLE_S:-5}
 dnum=${DISPLAY_NUMBER:-16}
 program=$build/app/trelvane
 floor=$build/bench/bare_window
-for f in "$program" "$floor"; do
+grab=$build/bench/xgrab
+for f in "$program" "$floor" "$grab"; do
     [[ -x $f ]] || { echo "missing $f: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
 done
 [[ -e /tmp/.X11-unix/X$dnum ]] && { echo "display :$dnum is taken" >&2; exit 1; }
@@ -62,8 +63,8 @@ check_turned() {
     local cx
     cx=$(awk -v t="$top" 'BEGIN { printf "%d", t + (250 - t) * 75 / 225 }')
     red_at() {  # canvas x, y: red within 3 pixels sideways
-        import -window root -crop 7x1+$((px - 400 + $1 - 3))+$((py - 125 + $2)) txt:- 2>/dev/null |
-            grep -qE '\((6[0-9]{4}|[5-9][0-9]{3}|2[0-5][0-9]),[0-9]{1,2},[0-9]{1,2}\)|#FF0000|red'
+        "$grab" $((px - 400 + $1 - 3)) $((py - 125 + $2)) 7 1 |
+            awk '$1 > 200 && $2 < 80 && $3 < 80 { red = 1 } END { exit !red }'
     }
     # Where ell was at the start (350, 200) must be clear of red, unless it ended there.
     if red_at "$cx" 200 && { ((top == 400)) || ! red_at 350 200; }; then
@@ -111,7 +112,7 @@ drag() {
     if [[ $name == trelvane && -n ${CALLGRIND:-} ]]; then
         callgrind_control -i off "$pid" >/dev/null 2>&1
     fi
-    if [[ $name == trelvane && -n ${SHOT:-} ]]; then import -window root "$SHOT"; fi
+    if [[ $name == trelvane && -n ${SHOT:-} ]]; then "$grab" 0 0 1280 1024 "$SHOT"; fi
     if [[ $name == trelvane && -z ${CALLGRIND:-} ]]; then check_turned "$x0" "$y0" "$tri"; fi
     xdotool mouseup 1
     sleep 0.3
