@@ -118,54 +118,41 @@ CircleShape* Canvas::addCircle(Layer layer, int index)
     return it;
 }
 
-namespace {
-constexpr size_t kMaxDirtyBoxes = 96;  // past this, one bounding box is cheaper than a region
-constexpr double kBandStep = 24;      // length of the pieces of a slanted line's dirty band
-}  // namespace
-
 void Canvas::markDirty(const QRectF& r)
 {
     // Clip while still in reals: far-off items would overflow whole-pixel rectangles.
     const QRectF clipped = r & QRectF(0, 0, kWidth, kHeight);
     if (clipped.isEmpty()) return;
     const QRect area = clipped.toAlignedRect();
-    dirtyBounds_ |= area;
-    if (dirty_.size() < kMaxDirtyBoxes) dirty_.push_back(area);
-    if (!flushQueued_) {
-        flushQueued_ = true;
-        // One repaint request per burst of changes; Qt paints when the event loop is idle.
-        QMetaObject::invokeMethod(this, &Canvas::flushDirty, Qt::QueuedConnection);
-    }
-}
-
-void Canvas::markDirtySegment(double x1, double y1, double x2, double y2, double margin)
-{
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double span = std::max(std::abs(dx), std::abs(dy));
-    // Axis-aligned or short lines: their bounding box is already tight.
-    const int pieces = (dx == 0 || dy == 0) ? 1 : std::clamp(int(span / kBandStep), 1, 32);
-    for (int i = 0; i < pieces; ++i) {
-        const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
-        const double ax = x1 + dx * t0, ay = y1 + dy * t0;
-        const double bx = x1 + dx * t1, by = y1 + dy * t1;
-        markDirty(QRectF(QPointF(std::min(ax, bx) - margin, std::min(ay, by) - margin),
-                         QPointF(std::max(ax, bx) + margin, std::max(ay, by) + margin)));
+    if (dirty_.isEmpty()) {
+        // The first change asks for a paint; what the later ones add is handed over just
+        // before the window paints (see eventFilter), so a burst of changes costs one request.
+        dirty_ = area;
+        update(area.translated(kFrame, kFrame));
+    } else {
+        dirty_ |= area;
     }
 }
 
 void Canvas::flushDirty()
 {
-    flushQueued_ = false;
-    if (dirtyBounds_.isEmpty()) return;
-    if (dirty_.size() >= kMaxDirtyBoxes) {
-        update(dirtyBounds_.translated(kFrame, kFrame));
-    } else {
-        QRegion region;
-        for (const QRect& r : dirty_) region += r;
-        update(region.translated(kFrame, kFrame));
-    }
-    dirty_.clear();
-    dirtyBounds_ = QRect();
+    if (dirty_.isEmpty()) return;
+    update(dirty_.translated(kFrame, kFrame));
+    dirty_ = QRect();
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::UpdateRequest && watched == window()) flushDirty();
+    return false;
+}
+
+void Canvas::showEvent(QShowEvent* e)
+{
+    QFrame::showEvent(e);
+    window()->removeEventFilter(this);
+    window()->installEventFilter(this);
+    dirty_ = QRect();  // being shown paints everything
 }
 
 // --- painting -----------------------------------------------------------------------------
@@ -198,8 +185,10 @@ void Canvas::paintEvent(QPaintEvent* e)
 {
     if (!qFuzzyCompare(devicePixelRatioF(), raster_.devicePixelRatio()))
         makeRaster(devicePixelRatioF());
+    // Changes made since the paint was asked for and not yet handed over: paint them next.
+    flushDirty();
     QPainter p(this);
-    drawFrame(&p);
+    if (!contentsRect().contains(e->rect())) drawFrame(&p);
     const QRegion area =
         e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;

@@ -66,9 +66,6 @@ public:
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
-    // The area along a segment, widened by margin on each side: a long slanted line marks a
-    // band of small boxes, not its whole bounding box.
-    void markDirtySegment(double x1, double y1, double x2, double y2, double margin);
 
     static int buttonCode(Qt::MouseButton b);
     static int shiftCode(Qt::KeyboardModifiers m);
@@ -80,6 +77,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void adopt(Item* item);
@@ -91,9 +90,7 @@ private:
     std::optional<QImage> background_;
     int drawWidth_ = 1;
     std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
-    std::vector<QRect> dirty_;
-    QRect dirtyBounds_;
-    bool flushQueued_ = false;
+    QRect dirty_;  // changed since the last repaint request, not yet handed to Qt
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.
     Item* pressedItem_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <cmath>
 
 #include "runtime/canvas.h"
@@ -89,12 +90,6 @@ void LineItem::setStyle(int s)
     if (visible_) markArea();
 }
 
-void LineItem::markArea() const
-{
-    double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
-    if (!clipSegment(x1, y1, x2, y2, lineBox(width_))) return;
-    canvas_->markDirtySegment(x1, y1, x2, y2, width_ / 2.0 + 1.5);
-}
 
 QRectF LineItem::bounds() const
 {
@@ -150,6 +145,7 @@ void LabelItem::setCaption(const QString& text)
 {
     if (caption_ == text) return;
     if (visible_) markArea();
+    image_ = QImage();
     caption_ = text;
     resize();
     if (visible_) markArea();
@@ -158,6 +154,7 @@ void LabelItem::setCaption(const QString& text)
 void LabelItem::setFont(const QFont& f)
 {
     if (visible_) markArea();
+    image_ = QImage();
     font_ = f;
     resize();
     if (visible_) markArea();
@@ -165,6 +162,7 @@ void LabelItem::setFont(const QFont& f)
 
 void LabelItem::setColors(const QColor& text, const QColor& box)
 {
+    image_ = QImage();
     fg_ = text;
     bg_ = box;
     if (visible_) markArea();
@@ -173,6 +171,7 @@ void LabelItem::setColors(const QColor& text, const QColor& box)
 void LabelItem::setFixedSize(QSizeF s)
 {
     if (visible_) markArea();
+    image_ = QImage();
     autoSize_ = false;
     size_ = s;
     if (visible_) markArea();
@@ -181,6 +180,7 @@ void LabelItem::setFixedSize(QSizeF s)
 void LabelItem::setAutoSize()
 {
     if (visible_) markArea();
+    image_ = QImage();
     autoSize_ = true;
     resize();
     if (visible_) markArea();
@@ -199,15 +199,37 @@ void LabelItem::resize()
 
 QRectF LabelItem::bounds() const { return rect(); }
 
-void LabelItem::paint(QPainter& p) const
+void LabelItem::drawBox(QPainter& p, const QRectF& r) const
 {
-    const QRectF r = rect();
-    if (r.isEmpty()) return;
     p.fillRect(r, bg_);
     p.setFont(font_);
     p.setPen(fg_);
     // drawText never reads markup, so any caption shows exactly as typed.
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
+}
+
+void LabelItem::paint(QPainter& p) const
+{
+    const QRectF r = rect();
+    if (r.isEmpty()) return;
+    // On the screen a label is drawn from a picture of itself made once: laying out its text
+    // on every repaint would cost more than the rest of a move. Printers get the text itself.
+    const bool screen = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster &&
+                        p.worldTransform().type() <= QTransform::TxTranslate;
+    if (!screen) {
+        drawBox(p, r);
+        return;
+    }
+    const qreal dpr = p.device()->devicePixelRatioF();
+    if (image_.isNull() || image_.devicePixelRatio() != dpr) {
+        const QSize px(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
+        image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        image_.setDevicePixelRatio(dpr);
+        image_.fill(bg_);
+        QPainter ip(&image_);
+        drawBox(ip, QRectF(QPointF(0, 0), r.size()));
+    }
+    p.drawImage(r.topLeft(), image_);
 }
 
 // --- PictureItem --------------------------------------------------------------------------

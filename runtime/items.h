@@ -76,7 +76,6 @@ public:
 
 private:
     LineItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
-    void markArea() const override;
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int width_ = 1;
@@ -109,6 +108,8 @@ public:
 private:
     LabelItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
     void resize();
+    void drawBox(QPainter& p, const QRectF& r) const;
+    mutable QImage image_;  // the box as drawn on screen, at the screen's pixel ratio
     float left_ = 0, top_ = 0;
     QString caption_;
     QFont font_;

@@ -74,9 +74,9 @@ private slots:
         }
     }
 
-    // What a move changes is marked for repainting, and no more than a band along a slanted
-    // line: the far corner of ell's bounding box stays out of it.
-    void dirtyAreaFollowsTheLine()
+    // Every change is repainted, also those made after the repaint was asked for, and the
+    // part of the canvas that did not change is left alone.
+    void changesAreRepainted()
     {
         Form1 f;
         f.show();
@@ -93,14 +93,17 @@ private slots:
         } spy;
         spy.out = &painted;
         f.gamen->installEventFilter(&spy);
-        f.Line1[3]->setX1(430);  // ell's top end moves 30 to the right
+        f.Label2[5]->setLeft(640);  // C' moves first: this change asks for the repaint
+        f.Line1[3]->setX1(430);     // then ell's top end moves 30 to the right
         QApplication::processEvents();
         QTRY_VERIFY(!painted.isEmpty());
         const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
-        QVERIFY(painted.contains(QPoint(415, 150) + frame));  // on the new line
-        QVERIFY(painted.contains(QPoint(250, 350) + frame));  // on the line, near B
-        QVERIFY(!painted.contains(QPoint(120, 140) + frame)); // empty corner of the box
-        QVERIFY(!painted.contains(QPoint(400, 560) + frame));
+        QVERIFY(painted.contains(QPoint(650, 480) + frame));  // C' at its new place
+        QVERIFY(painted.contains(QPoint(610, 480) + frame));  // and where it was
+        QVERIFY(painted.contains(QPoint(415, 150) + frame));  // the new ell
+        QVERIFY(painted.contains(QPoint(110, 560) + frame));  // the old ell, near its bottom
+        QVERIFY(!painted.contains(QPoint(780, 600) + frame)); // nothing changed here
+        QVERIFY(!painted.contains(QPoint(60, 60) + frame));
     }
 
     void farOffItemsAreSafe()
