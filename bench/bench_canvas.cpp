@@ -27,7 +27,7 @@ namespace {
 // move leaves for the event loop (building the update region) but paints nothing, since the
 // window is not shown. All posted events go, as in the event loop: delivering only some of
 // them leaves the delivered ones in Qt's queue, which then grows with every iteration.
-void deliverQueuedFlush(Form1&)
+void deliverPosted(Form1&)
 {
     QCoreApplication::sendPostedEvents();
 }
@@ -50,7 +50,7 @@ void grabEllTop(Form1& f)
     const float x = float(f.st.ellTopX), y = float(f.st.ellTopY);
     figure::onMouseMove(f, 0, 0, x, y);
     figure::onMouseDown(f, rt::LeftButton, 0, x, y);
-    deliverQueuedFlush(f);
+    deliverPosted(f);
 }
 
 // Refuses to report a figure for a build in which the top end does not follow the pointer.
@@ -58,7 +58,7 @@ bool ellTurns(benchmark::State& state, Form1& f, float x0)
 {
     figure::onMouseMove(f, rt::LeftButton, 0, x0 + 10, float(f.st.ellTopY));
     figure::onMouseMove(f, rt::LeftButton, 0, x0, float(f.st.ellTopY));
-    deliverQueuedFlush(f);
+    deliverPosted(f);
     if (f.st.dragTarget != 5 || f.Line1[3]->X1() != x0) {
         state.SkipWithError("ell does not turn: figure dragging is not in this build");
         return false;
@@ -75,7 +75,7 @@ void BM_FigureMove(benchmark::State& state)
     long k = 0;
     for (auto _ : state) {
         figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
-        deliverQueuedFlush(f);
+        deliverPosted(f);
     }
     figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
     state.SetLabel("handler, crossings, labels, item updates and update region");
@@ -95,7 +95,7 @@ void BM_FigureMoveHandlerOnly(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         figure::onMouseMove(f, rt::LeftButton, 0, x, y);
         const auto t1 = std::chrono::steady_clock::now();
-        deliverQueuedFlush(f);
+        deliverPosted(f);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
@@ -132,7 +132,7 @@ void BM_FigureMoveRepaint(benchmark::State& state)
     long k = 0;
     for (auto _ : state) {
         figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
-        // The repaint comes by the window's update request, a zero timer here (see main).
+        // The repaint comes by the window's update request, at once here (see main).
         for (int spins = 0; counter.paints < k && spins < 1000; ++spins)
             QCoreApplication::processEvents();
     }
@@ -148,7 +148,7 @@ BENCHMARK(BM_FigureMoveRepaint)->Unit(benchmark::kMicrosecond);
 // Where a move's repaint goes: the area one move of ell's top end dirties, made up three ways,
 // then painted as the canvas paints (clip to the area, then paintContents). The areas are made
 // here from the items' places before and after the move:
-//   0 band:   the canvas's way now: each slanted line cut into 24-pixel pieces, a box around
+//   0 band:   each slanted line cut into 24-pixel pieces, a box around
 //             each piece before and after the move, all joined into one region box by box;
 //   1 bounds: the bounding rectangle of all of that, one rectangle;
 //   2 merged: a line cut into pieces of about 96 pixels, one box around each piece before and
@@ -196,7 +196,7 @@ void BM_MoveRepaintArea(benchmark::State& state)
     for (auto _ : state) {
         const Places before = placesOf(f);
         figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
-        deliverQueuedFlush(f);
+        deliverPosted(f);
         const Places after = placesOf(f);
 
         const auto t0 = std::chrono::steady_clock::now();
@@ -234,7 +234,7 @@ void BM_MoveRepaintArea(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
-    static const char* names[3] = {"band (as now)", "bounding rect", "merged band"};
+    static const char* names[3] = {"band", "bounding rect", "merged band"};
     state.SetLabel(std::string(names[mode]) + ", " + std::to_string(rects / std::max(k, 1L)) +
                    " rectangles painted");
 }
@@ -303,8 +303,10 @@ void BM_LinePaint(benchmark::State& state)
 }
 BENCHMARK(BM_LinePaint)->Arg(0)->Arg(1);
 
-// What the canvas's way of asking for a repaint costs by itself: one queued call (posting an
-// event, which wakes the event loop with a write to its wake-up descriptor) and its delivery.
+// What one queued call costs by itself (posting an event, which wakes the event loop with a
+// write to its wake-up descriptor, and its delivery): the price of asking for a repaint by a
+// posted call of our own, which the canvas avoids by handing its area over at the window's
+// own update request.
 void BM_QueuedCall(benchmark::State& state)
 {
     QObject target;
@@ -318,8 +320,7 @@ void BM_QueuedCall(benchmark::State& state)
 BENCHMARK(BM_QueuedCall);
 
 // The handler with the canvas's repaint request left pending: after the first move the canvas
-// posts nothing more and only gathers dirty areas, so this is the move without the queued call
-// (at most 96 areas are kept, so later moves gather a little less than a real one).
+// asks for nothing more and only widens its dirty rectangle.
 void BM_FigureMoveWithoutPost(benchmark::State& state)
 {
     Form1 f;
@@ -328,7 +329,7 @@ void BM_FigureMoveWithoutPost(benchmark::State& state)
     if (!ellTurns(state, f, x0)) return;
     long k = 0;
     for (auto _ : state) figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
-    deliverQueuedFlush(f);
+    deliverPosted(f);
     figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
 }
 BENCHMARK(BM_FigureMoveWithoutPost);
@@ -347,7 +348,7 @@ void BM_PenSegment(benchmark::State& state)
         const double a0 = step * double(k), a1 = step * double(++k);
         f.gamen->paintSegment(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1),
                               cy + r * std::sin(a1), red);
-        deliverQueuedFlush(f);
+        deliverPosted(f);
     }
     state.SetLabel("dpr " + std::to_string(rasterDpr(f)).substr(0, 3));
 }
@@ -390,7 +391,7 @@ void everythingOn(Form1& f)
     f.Shape1->setWidth(25);
     f.Shape1->setHeight(25);
     f.Shape1->setVisible(true);
-    deliverQueuedFlush(f);
+    deliverPosted(f);
 }
 
 void BM_FullPaint(benchmark::State& state)

@@ -123,6 +123,24 @@ void LineItem::paint(QPainter& p) const
         pen.setDashOffset(std::fmod(skipped, 2.0));
     }
     const bool axisAligned = (x1 == x2) || (y1 == y2);
+    if (axisAligned && style_ == Solid) {
+        // A solid horizontal or vertical line is a rectangle on whole pixels: filling it is
+        // sharp and far cheaper than stroking it.
+        const double w = width_;
+        QRectF r;
+        if (y1 == y2) {
+            const double top = std::floor(y1 - w / 2 + 0.5);
+            r = QRectF(QPointF(std::floor(std::min(x1, x2) + 0.5), top),
+                       QPointF(std::floor(std::max(x1, x2) + 0.5), top + w));
+        } else {
+            const double left = std::floor(x1 - w / 2 + 0.5);
+            r = QRectF(QPointF(left, std::floor(std::min(y1, y2) + 0.5)),
+                       QPointF(left + w, std::floor(std::max(y1, y2) + 0.5)));
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(r, color_);
+        return;
+    }
     if (axisAligned) {
         // Horizontal and vertical lines sit on whole pixels, so they stay sharp.
         p.setRenderHint(QPainter::Antialiasing, false);
