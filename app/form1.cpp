@@ -35,12 +35,10 @@ void shareBackground(QWidget* w, const QColor& c)
     w->setPalette(pal);
 }
 
-QImage picture(const char* name, bool doubled)
+QString pictureFile(const char* name, bool doubled)
 {
-    QImage img(QStringLiteral(":/pictures/%1%2.png")
-                   .arg(QLatin1String(name), doubled ? QStringLiteral("@2x") : QString()));
-    if (doubled) img.setDevicePixelRatio(2);
-    return img;
+    return QStringLiteral(":/pictures/%1%2.png")
+        .arg(QLatin1String(name), doubled ? QStringLiteral("@2x") : QString());
 }
 
 }  // namespace
@@ -49,6 +47,16 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
 {
     setWindowTitle(QStringLiteral("Form1"));
     resize(kInsideWidth, kInsideHeight);
+    {
+        // Captions keep the platform's font; their Japanese letters come from the gothic face
+        // the heading uses anyway, so the window loads one Japanese sans-serif face, not two.
+        QFont ui = font();
+        QStringList families = ui.families();
+        if (families.isEmpty()) families << ui.family();
+        families << rt::gothicFont(12, false).families();
+        ui.setFamilies(families);
+        setFont(ui);
+    }
     paintBackground(this, kWindowGreen);
 
     inputDialog = std::make_unique<rt::QtInputDialog>();
@@ -185,7 +193,7 @@ void Form1::buildCanvas()
     static const char* names[5] = {"ell", "m", "p", "q", "r"};
     for (int i = 0; i < 5; ++i) {
         rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
-        pic->setPicture(picture(names[i], false), picture(names[i], true));
+        pic->setPicture(QImage(pictureFile(names[i], false)), pictureFile(names[i], true));
         Image1.add(pic);
     }
 

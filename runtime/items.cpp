@@ -255,11 +255,12 @@ void LabelItem::paint(QPainter& p) const
 void PictureItem::setLeft(double v) { setCoord(left_, v); }
 void PictureItem::setTop(double v) { setCoord(top_, v); }
 
-void PictureItem::setPicture(const QImage& normal, const QImage& doubled)
+void PictureItem::setPicture(const QImage& normal, const QString& doubledFile)
 {
     if (visible_) markArea();
     img1_ = normal;
-    img2_ = doubled;
+    file2_ = doubledFile;
+    img2_ = QImage();
     if (visible_) markArea();
 }
 
@@ -269,6 +270,10 @@ void PictureItem::paint(QPainter& p) const
 {
     const QTransform& t = p.worldTransform();
     const qreal scale = p.device()->devicePixelRatioF() * std::max(std::abs(t.m11()), std::abs(t.m22()));
+    if (scale > 1.0 && img2_.isNull() && !file2_.isEmpty()) {
+        img2_ = QImage(file2_);
+        img2_.setDevicePixelRatio(2);
+    }
     const QImage& img = (scale > 1.0 && !img2_.isNull()) ? img2_ : img1_;
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(rect(), img);

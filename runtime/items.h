@@ -125,8 +125,9 @@ public:
     float top() const { return top_; }
     void setLeft(double v);
     void setTop(double v);
-    // The item takes the 1x picture's size; the 2x picture serves HiDPI painting.
-    void setPicture(const QImage& normal, const QImage& doubled);
+    // The item takes the 1x picture's size; the 2x picture, read from its file the first time
+    // a HiDPI screen or a printer needs it, serves painting at more than one pixel a pixel.
+    void setPicture(const QImage& normal, const QString& doubledFile);
     QSizeF size() const { return QSizeF(img1_.size()); }
     QRectF rect() const { return QRectF(QPointF(left_, top_), size()); }
     const QImage& picture() const { return img1_; }
@@ -137,7 +138,9 @@ public:
 private:
     PictureItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
     float left_ = 0, top_ = 0;
-    QImage img1_, img2_;
+    QImage img1_;
+    QString file2_;
+    mutable QImage img2_;
     friend class Canvas;
 };
 

@@ -353,6 +353,10 @@ private slots:
         for (int y = 540; y < 560; ++y)
             if (testutil::isDark(page.pixel(800, y))) ++dark;
         QCOMPARE(dark, 8);
+        // The pictures are drawn from their 2x artwork, not from the 1x one scaled up.
+        const QImage p2 = QImage(":/pictures/p@2x.png").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(p2.size(), QSize(48, 68));
+        QCOMPARE(page.copy(QRect(100, 478, 48, 68)).convertToFormat(QImage::Format_RGB32), p2);
     }
 
     void focusOrder()
