@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "figure/figure.h"
 #include "figure/placement.h"
+#include "figure/placing.h"
 #include "runtime/geometry.h"
 
 // Dragging the figure: a left press picks what to drag, every move applies the pointer's
@@ -18,13 +19,10 @@ constexpr int kBlack = 0;
 // Drag targets.
 constexpr int16_t kNothing = 0, kP = 1, kQ = 2, kEllTop = 5, kMTop = 6, kCopy = 10;
 
-Transversal ell(const WindowState& s) { return {s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY}; }
-Transversal em(const WindowState& s) { return {s.mTopX, s.mTopY, s.mBottomX, s.mBottomY}; }
 
 // Moves only the x's of a line; its y's stay as they are drawn.
 void setXs(rt::LineItem* l, double x1, double x2) { l->setEnds(x1, l->Y1(), x2, l->Y2()); }
 
-void placeSegment(rt::LineItem* l, const Segment& g) { l->setEnds(g.x1, g.y1, g.x2, g.y2); }
 
 // A parallel line with its picture and marks at the new height; the picture's left is fixed.
 void placeParallel(Form1& f, int i, double y)
@@ -52,11 +50,6 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
     return true;
 }
 
-void placeLabel(rt::LabelItem* label, const Transversal& t, double x, double h)
-{
-    label->setLeft(labelLeft(t, x));
-    label->setTop(labelTop(h));
-}
 
 }  // namespace
 

@@ -1,30 +1,13 @@
 #include "app/form1.h"
 #include "figure/figure.h"
 #include "figure/placement.h"
+#include "figure/placing.h"
 #include "runtime/geometry.h"
 
-using figure::Transversal;
-
-namespace {
-
-Transversal ell(const WindowState& s) { return {s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY}; }
-Transversal em(const WindowState& s) { return {s.mTopX, s.mTopY, s.mBottomX, s.mBottomY}; }
-
-void placeSegment(rt::LineItem* line, const figure::Segment& g)
-{
-    line->setX1(g.x1);
-    line->setY1(g.y1);
-    line->setX2(g.x2);
-    line->setY2(g.y2);
-}
-
-void placeLabel(rt::LabelItem* label, const Transversal& t, double x, double h)
-{
-    label->setLeft(figure::labelLeft(t, x));
-    label->setTop(figure::labelTop(h));
-}
-
-}  // namespace
+using figure::ell;
+using figure::em;
+using figure::placeLabel;
+using figure::placeSegment;
 
 void ResetFigure(Form1& f)
 {
