@@ -9,7 +9,6 @@
 #include "figure/figure.h"
 #include "print/print.h"
 #include "runtime/fonts.h"
-#include "runtime/palette.h"
 #include "runtime/qt_printer.h"
 #include "runtime/style.h"
 #include "tools/tools.h"

@@ -294,9 +294,4 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e)
                   float(pos.y()));
 }
 
-void Canvas::changeEvent(QEvent* e)
-{
-    QFrame::changeEvent(e);
-}
-
 }  // namespace rt
