@@ -311,13 +311,13 @@ private:
             } else if (r < 75) {
                 const Qt::MouseButton b = button();
                 if (!(held_ & b)) held_ |= b;
-                pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+                pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
             } else {
                 const Qt::MouseButton b = (held_ & Qt::LeftButton) ? Qt::LeftButton
                                           : (held_ & Qt::RightButton) ? Qt::RightButton
                                                                       : Qt::MiddleButton;
                 held_ &= ~b;
-                pending_.push_back({Kind::Release, b, coordinate(true), coordinate(false)});
+                pending_.push_back({Kind::Release, int(b), coordinate(true), coordinate(false)});
             }
             return;
         }
@@ -340,7 +340,7 @@ private:
         } else if (r < 55) {
             const Qt::MouseButton b = button();
             held_ |= b;
-            pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+            pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
         } else {
             pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
         }
