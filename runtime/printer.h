@@ -16,9 +16,9 @@ public:
     // The next document goes to this PDF file instead of the printer; after it, documents go
     // to the printer again.
     virtual void setOutputFile(const QString& pdfPath) = 0;
-    // 1 portrait, 2 landscape; it holds for every document that follows.
-    virtual void setOrientation(int orientation) = 0;
-    virtual int orientation() const = 0;
+    // It holds for every document that follows.
+    virtual void setOrientation(Orientation orientation) = 0;
+    virtual Orientation orientation() const = 0;
     // Puts the image of the whole window on a page of its own, opening the document when none
     // is open. On failure no document is left open.
     virtual bool printWindow(QWidget& window) = 0;

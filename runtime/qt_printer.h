@@ -17,8 +17,8 @@ public:
 
     QString defaultPrinterName() const override;
     void setOutputFile(const QString& pdfPath) override { outputFile_ = pdfPath; }
-    void setOrientation(int orientation) override { orientation_ = orientation; }
-    int orientation() const override { return orientation_; }
+    void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+    Orientation orientation() const override { return orientation_; }
     bool printWindow(QWidget& window) override;
     bool endDoc() override;
     QString lastError() const override { return error_; }
@@ -35,7 +35,7 @@ private:
     QString target_;      // printer name or file, for the messages
     bool toFile_ = false;
     QString outputFile_;  // for the next document only
-    int orientation_ = Portrait;
+    Orientation orientation_ = Portrait;
     QString error_;
 };
 
