@@ -10,8 +10,9 @@ build=${BUILD_DIR:-build}
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# The printing tests print through CUPS: its PDF printer as the default queue, the scheduler
-# running, and Poppler's tools to read the pages back.
+# The printing tests print through CUPS: the scheduler running, its PDF printer for the queues
+# the tests add (and remove) themselves, and Poppler's tools to read the pages back. Nothing of
+# the machine's printer set-up is changed: no queue is added here and no default is set.
 cups_for_tests() {
   local p missing=()
   for p in cups cups-client printer-driver-cups-pdf poppler-utils; do
@@ -27,17 +28,10 @@ cups_for_tests() {
     sudo_ cupsd </dev/null >/dev/null 2>&1 || echo "trelvane.sh: cupsd did not start" >&2
     for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.2; done
   fi
-  lpstat -r 2>/dev/null | grep -q 'is running' || return 0
-  lpstat -v TrelvanePDF >/dev/null 2>&1 ||
-    sudo_ lpadmin -p TrelvanePDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd ||
-    echo "trelvane.sh: the TrelvanePDF queue could not be added" >&2
-  # A default printer that is already there stays the default.
-  lpstat -d 2>/dev/null | grep -q 'system default destination:' || sudo_ lpadmin -d TrelvanePDF ||
-    echo "trelvane.sh: TrelvanePDF could not be made the default printer" >&2
 }
 
 # The same lists stand in README.md ("Building by hand"); keep the two in step.
-need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
+need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libcups2-dev
       fonts-ipafont-gothic fonts-ipafont-mincho)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.

@@ -124,7 +124,7 @@ zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane 
 depends=$(field Depends)
 echo "Depends: $depends"
 dep_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
-for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6; do
+for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
   grep -qx "$p" <<<"$dep_names" || fail "Depends lacks $p"
 done
 for p in $dep_names; do
