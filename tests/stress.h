@@ -330,7 +330,7 @@ inline std::string Runner::check(const Event& e)
     if (held_ == Qt::NoButton || takenAway) {
         if (s.penDown) return "the pen inks with no button down";
         if (s.lineDrawing) return "a straight line follows the pointer with no button down";
-        if (s.dragTarget) return "the figure follows the pointer with no button down";
+        if (s.dragTarget != figure::DragTarget::Nothing) return "the figure follows the pointer with no button down";
         for (rt::LineItem* l : {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
             if (l->color() == QColor(255, 0, 0)) return "a line of the figure stays red with no button down";
         const rt::LineItem* copy = f.Line2[0];
