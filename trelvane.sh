@@ -36,8 +36,10 @@ cups_for_tests() {
     echo "trelvane.sh: TrelvanePDF could not be made the default printer" >&2
 }
 
+# Qt's own Japanese texts come from qt6-translations-l10n; rsvg-convert draws the PNG icons and
+# libxcb1-dev lets the program measure the X screen before it picks a larger scale.
 need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
-      fonts-ipafont-gothic fonts-ipafont-mincho)
+      fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n librsvg2-bin libxcb1-dev)
 if [ "$mode" = test ]; then
   need+=(libbenchmark-dev xvfb xauth valgrind)
 fi
