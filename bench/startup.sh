@@ -35,7 +35,7 @@ out=$(mktemp)
 # One start of each first, so that both find their files in the page cache.
 "$watch" --settle 0 "$floor" >/dev/null
 "$watch" --settle 0 "$program" >/dev/null
-for i in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
     echo "floor $("$watch" --settle "$settle" "$floor")" >>"$out"
     echo "trelvane $("$watch" --settle "$settle" "$program")" >>"$out"
 done

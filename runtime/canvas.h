@@ -36,6 +36,12 @@ public:
     // The raster's current image becomes the background picture.
     void rasterToBackground();
     const QImage& raster() const { return raster_; }
+    // The background picture as it stands, to be put back when a print makes no page.
+    struct Background {
+        std::optional<QImage> image;
+    };
+    Background backgroundState() const { return {background_}; }
+    void restoreBackground(const Background& b) { background_ = b.image; }
     bool hasBackground() const { return background_.has_value(); }
     const QImage* background() const { return background_ ? &*background_ : nullptr; }
 
