@@ -45,15 +45,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 
 # --- the files, and nothing else
-icon_sizes="16 22 24 32 48 64 128 256"
-lintian_allowed='^$'
+icon_sizes=(16 22 24 32 48 64 128 256)
+icon_files=()
+for n in "${icon_sizes[@]}"; do icon_files+=("usr/share/icons/hicolor/${n}x${n}/apps/$id.png"); done
 expected=$(printf '%s\n' \
   usr/bin/trelvane \
   usr/share/applications/$id.desktop \
   usr/share/doc/trelvane/changelog.gz \
   usr/share/doc/trelvane/copyright \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
-  $(for n in $icon_sizes; do echo usr/share/icons/hicolor/${n}x${n}/apps/$id.png; done) \
+  "${icon_files[@]}" \
   usr/share/man/man1/trelvane.1.gz \
   usr/share/metainfo/$id.metainfo.xml | sort)
 actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
@@ -103,7 +104,7 @@ if have xmllint; then
 fi
 
 # Bitmap icons: real PNGs of their folder's size, drawn from the SVG (its green corner, not blank).
-for n in $icon_sizes; do
+for n in "${icon_sizes[@]}"; do
   png=$root/usr/share/icons/hicolor/${n}x${n}/apps/$id.png
   [ -f "$png" ] || continue
   desc=$(file -b "$png")
@@ -208,14 +209,12 @@ if have readelf; then
   done
 fi
 
-# --- lintian, pedantic: errors and warnings fail; of the rest, only what cannot be met here
-# passes (a package built outside a Debian source package has no upstream signing key).
+# --- lintian, pedantic too: any tag fails, down to the pedantic ones.
 if have lintian; then
-  lintian --pedantic --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
   lrc=$?
   grep -v 'running with root privileges' "$tmp/lintian.log"
-  grep -q '^[EW]: ' "$tmp/lintian.log" && fail "lintian reports errors or warnings"
-  grep -E '^[IPX]: ' "$tmp/lintian.log" | grep -vE "$lintian_allowed" && fail "lintian reports more than the allowed hints"
+  grep -qE '^[EWIPX]: ' "$tmp/lintian.log" && fail "lintian has something to say"
   [ $lrc -eq 0 ] || grep -q '^E: ' "$tmp/lintian.log" || fail "lintian ended with status $lrc"
 fi
 
