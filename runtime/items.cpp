@@ -83,7 +83,7 @@ void LineItem::setWidth(int w)
     if (visible_) markArea();
 }
 
-void LineItem::setStyle(int s)
+void LineItem::setStyle(Style s)
 {
     if (style_ == s) return;
     style_ = s;

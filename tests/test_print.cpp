@@ -31,13 +31,13 @@ struct FakePrinter final : rt::Printer {
     QString name = QStringLiteral("fake");
     bool failPrint = false, failEnd = false;
     QStringList calls;
-    int orient = Portrait;
+    Orientation orient = Portrait;
     QString outputFile;
     bool open = false;
     struct Page {
         QString caption;
         bool backgroundIsRaster = false;
-        int orientation = 0;
+        Orientation orientation = Portrait;
         QString outputFile;
     };
     QList<Page> pages;
@@ -56,12 +56,12 @@ struct FakePrinter final : rt::Printer {
     }
     void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
-    void setOrientation(int o) override
+    void setOrientation(Orientation o) override
     {
-        calls << QStringLiteral("orientation %1").arg(o);
+        calls << QStringLiteral("orientation %1").arg(int(o));
         orient = o;
     }
-    int orientation() const override { return orient; }
+    Orientation orientation() const override { return orient; }
     bool printWindow(QWidget& window, const QRect&) override
     {
         calls << QStringLiteral("printWindow");
@@ -226,8 +226,8 @@ private slots:
         QCOMPARE(d.input->prompts.size(), printedBefore ? 2 : 1);
         QVERIFY(Snapshot(f) == before);
         QCOMPARE(printer->calls, QStringList());
-        QCOMPARE(printer->orientation(), printedBefore ? int(rt::Printer::Landscape)
-                                                       : int(rt::Printer::Portrait));
+        QCOMPARE(printer->orientation(),
+                 printedBefore ? rt::Printer::Landscape : rt::Printer::Portrait);
         QVERIFY(d.messages->titles.isEmpty());
         QCOMPARE(d.save->asked, 0);
     }
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(printer->pages.size(), 1);
         QCOMPARE(printer->pages[0].caption, QStringLiteral("名前：") + name);
         QVERIFY(printer->pages[0].backgroundIsRaster);
-        QCOMPARE(printer->pages[0].orientation, int(rt::Printer::Landscape));
+        QCOMPARE(printer->pages[0].orientation, rt::Printer::Landscape);
         QVERIFY(printer->pages[0].outputFile.isEmpty());  // to the printer, not a file
         QVERIFY(d.messages->titles.isEmpty());
         QVERIFY(sameState(st, f.st));  // modes, pens, figure untouched
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(second.contains(QStringLiteral("名前：二郎")));
         QVERIFY(!second.contains(QStringLiteral("一郎")));
         QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("2.pdf"))).pages, 1);
-        QCOMPARE(printer->orientation(), int(rt::Printer::Landscape));
+        QCOMPARE(printer->orientation(), rt::Printer::Landscape);
     }
 
     // --- the background picture -------------------------------------------------------------
