@@ -128,17 +128,29 @@ void Canvas::markDirty(const QRectF& r)
     // Clip while still in reals: far-off items would overflow whole-pixel rectangles.
     const QRectF clipped = r & QRectF(0, 0, kWidth, kHeight);
     if (clipped.isEmpty()) return;
-    const QRect area = clipped.toAlignedRect();
+    QRect area = clipped.toAlignedRect();
     for (int i = 0; i < dirtyCount_; ++i)
         if (dirty_[i].contains(area)) return;
-    if (dirtyCount_ < kDirtyRects) {
-        dirty_[dirtyCount_++] = area;
-    } else {
-        // Join the two of the four whose joint box adds the least area that did not change.
+    auto size = [](const QRect& a) { return qint64(a.width()) * a.height(); };
+    for (;;) {
+        // Rectangles that overlap become one: Qt would cut overlapping ones into many bands,
+        // each painted and sent on its own, and each costs more than the pixels it saves.
+        int hit = -1;
+        for (int i = 0; i < dirtyCount_ && hit < 0; ++i)
+            if (dirty_[i].intersects(area)) hit = i;
+        if (hit >= 0) {
+            area |= dirty_[hit];
+            dirty_[hit] = dirty_[--dirtyCount_];
+            continue;
+        }
+        if (dirtyCount_ < kDirtyRects) {
+            dirty_[dirtyCount_++] = area;
+            break;
+        }
+        // Full: join the two of the four whose joint box adds the least unchanged area.
         QRect all[kDirtyRects + 1];
         std::copy(dirty_, dirty_ + kDirtyRects, all);
         all[kDirtyRects] = area;
-        auto size = [](const QRect& a) { return qint64(a.width()) * a.height(); };
         int bi = 0, bj = 1;
         qint64 best = std::numeric_limits<qint64>::max();
         for (int i = 0; i < kDirtyRects + 1; ++i)
@@ -146,10 +158,10 @@ void Canvas::markDirty(const QRectF& r)
                 const qint64 extra = size(all[i] | all[j]) - size(all[i]) - size(all[j]);
                 if (extra < best) { best = extra; bi = i; bj = j; }
             }
-        all[bi] |= all[bj];
-        int n = 0;
+        area = all[bi] | all[bj];
+        dirtyCount_ = 0;
         for (int i = 0; i < kDirtyRects + 1; ++i)
-            if (i != bj) dirty_[n++] = all[i];
+            if (i != bi && i != bj) dirty_[dirtyCount_++] = all[i];
     }
     if (!paintAsked_ && !frameTimer_.isActive()) scheduleFrame();
 }
