@@ -10,8 +10,9 @@ build=${BUILD_DIR:-build}
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# The printing tests print through CUPS: its PDF printer as the default queue, the scheduler
-# running, and Poppler's tools to read the pages back.
+# The printing tests print through CUPS: the scheduler running, its PDF printer for the queues
+# the tests add (and remove) themselves, and Poppler's tools to read the pages back. Nothing of
+# the machine's printer set-up is changed: no queue is added here and no default is set.
 cups_for_tests() {
   local p missing=()
   for p in cups cups-client printer-driver-cups-pdf poppler-utils; do
@@ -27,22 +28,17 @@ cups_for_tests() {
     sudo_ cupsd </dev/null >/dev/null 2>&1 || echo "trelvane.sh: cupsd did not start" >&2
     for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.2; done
   fi
-  lpstat -r 2>/dev/null | grep -q 'is running' || return 0
-  lpstat -v TrelvanePDF >/dev/null 2>&1 ||
-    sudo_ lpadmin -p TrelvanePDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd ||
-    echo "trelvane.sh: the TrelvanePDF queue could not be added" >&2
-  # A default printer that is already there stays the default.
-  lpstat -d 2>/dev/null | grep -q 'system default destination:' || sudo_ lpadmin -d TrelvanePDF ||
-    echo "trelvane.sh: TrelvanePDF could not be made the default printer" >&2
 }
 
-need=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev
+# The same lists stand in README.md ("Building by hand"); keep the two in step.
+need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libcups2-dev
       fonts-ipafont-gothic fonts-ipafont-mincho)
 if [ "$mode" = test ]; then
-  need+=(libbenchmark-dev xvfb xauth valgrind)
+  # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
+  need+=(libbenchmark-dev libxcb-damage0-dev pkg-config valgrind shellcheck)
+  # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
+  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
 fi
-# The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
-[ "$mode" = test ] && need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -60,7 +56,8 @@ jobs=$(nproc)
 # test stays with the normal build.
 sanitized_tests() {
   local dir=${SANITIZE_BUILD_DIR:-build-asan}
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON -DTRELVANE_SANITIZE=ON >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON -DTRELVANE_SANITIZE=ON \
+    -DTRELVANE_WERROR=ON >/dev/null
   cmake --build "$dir" -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -75,7 +72,9 @@ case "$mode" in
     ;;
   test)
     cups_for_tests
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON >/dev/null
+    # Every warning fails the build; the benchmarks build too and get one short pass.
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON \
+      -DTRELVANE_WERROR=ON -DTRELVANE_BENCH=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
     sanitized_tests

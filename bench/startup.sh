@@ -42,7 +42,7 @@ start() {
     if line=$("$watch" --settle "$settle" "$2"); then echo "$1 $line" >>"$out"
     else echo "a start of $1 failed; left out" >&2; fi
 }
-for i in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
     start floor "$floor"
     start trelvane "$program"
 done

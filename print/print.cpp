@@ -6,6 +6,8 @@ namespace printing {
 
 namespace {
 
+using Answer = rt::Printer::Answer;
+
 const QString kTitle = QStringLiteral("印刷");
 
 QString prompt()
@@ -14,17 +16,88 @@ QString prompt()
            QStringLiteral("名前を入力しないと印刷できません。");
 }
 
-// With no printer the page can still be kept, as a PDF file. Returns the file name, or the
-// empty text when the user wants neither.
-QString askForPdfFile(Form1& f)
+QString queueName(const rt::Printer::Queue& q)
+{
+    return q.description.isEmpty() || q.description == q.name
+               ? q.name
+               : QStringLiteral("%1（%2）").arg(q.description, q.name);
+}
+
+QString orUnknown(const QString& reason)
+{
+    return reason.isEmpty() ? QStringLiteral("（理由は知らされていません）") : reason;
+}
+
+QString askPdfFile(Form1& f)
+{
+    return f.saveDialog->askPdfFile(&f, QStringLiteral("PDF ファイルとして保存"));
+}
+
+// The page can still be kept, as a PDF file: offered with the reason why it cannot be printed.
+// Returns the file name, or the empty text when the user wants neither.
+QString offerPdf(Form1& f, const QString& why)
 {
     const bool save = f.messageBox->ask(
-        &f, kTitle,
-        QStringLiteral("使用できるプリンターがありません。\n"
-                       "代わりに、このページを PDF ファイルとして保存しますか？"),
+        &f, kTitle, why + QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？"),
         QStringLiteral("PDF として保存"), QStringLiteral("キャンセル"));
     if (!save) return QString();
-    return f.saveDialog->askPdfFile(&f, QStringLiteral("PDF ファイルとして保存"));
+    return askPdfFile(f);
+}
+
+// Where the page goes: a queue, or a PDF file. Both empty: the user wants neither.
+struct Target {
+    QString queue;
+    QString file;
+    rt::Printer::QueueState state;
+};
+
+Target chooseTarget(Form1& f)
+{
+    rt::Printer& printer = *f.printer;
+    const QString noAnswer = QStringLiteral("印刷システムが応答しません。");
+    QList<rt::Printer::Queue> queues;
+    if (printer.queues(queues) != Answer::Ok) return {QString(), offerPdf(f, noAnswer), {}};
+    if (queues.isEmpty())
+        return {QString(), offerPdf(f, QStringLiteral("使用できるプリンターがありません。")), {}};
+
+    Target t;
+    for (const auto& q : queues)
+        if (q.isDefault) t.queue = q.name;
+    if (t.queue.isEmpty()) {
+        for (const auto& q : queues)
+            if (q.name == printer.chosenQueue) t.queue = q.name;
+    }
+    if (t.queue.isEmpty()) {
+        // No default printer: the user picks one, once.
+        QStringList items;
+        for (const auto& q : queues) items << queueName(q);
+        items << QStringLiteral("PDF として保存");
+        const int i = f.messageBox->choose(
+            &f, kTitle, QStringLiteral("印刷するプリンターを選んでください。"), items);
+        if (i < 0 || i > queues.size()) return {};
+        if (i == queues.size()) return {QString(), askPdfFile(f), {}};
+        t.queue = printer.chosenQueue = queues[i].name;
+    }
+
+    QString described = t.queue;
+    for (const auto& q : queues)
+        if (q.name == t.queue) described = queueName(q);
+    switch (printer.queueState(t.queue, t.state)) {
+    case Answer::Ok: break;
+    case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), {}};
+    case Answer::Failed:
+        f.messageBox->warn(&f, kTitle,
+                           QStringLiteral("プリンター「%1」の状態がわかりません。\n%2")
+                               .arg(described, orUnknown(printer.lastError())));
+        return {};
+    }
+    if (!t.state.accepting) {
+        f.messageBox->warn(&f, kTitle,
+                           QStringLiteral("プリンター「%1」は印刷を受け付けていません。\n理由：%2")
+                               .arg(described, orUnknown(t.state.reason)));
+        return {};
+    }
+    return t;
 }
 
 }  // namespace
@@ -35,22 +108,45 @@ void printWithName(Form1& f)
     if (answer.isEmpty()) return;
 
     rt::Printer& printer = *f.printer;
-    // Without a printer nothing is written on the window unless the page goes to a file.
-    QString pdfFile;
-    if (printer.defaultPrinterName().isEmpty()) {
-        pdfFile = askForPdfFile(f);
-        if (pdfFile.isEmpty()) return;
+    if (!printer.onJobFailed) {
+        Form1* window = &f;
+        printer.onJobFailed = [window](const QString& queue, const QString& reason) {
+            window->messageBox->warn(
+                window, kTitle,
+                QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：%2")
+                    .arg(queue, orUnknown(reason)));
+        };
     }
-    printer.setOutputFile(pdfFile);
+    // Nothing is written on the window until it is known where the page goes and that it is
+    // taken there.
+    const Target target = chooseTarget(f);
+    if (target.queue.isEmpty() && target.file.isEmpty()) return;
+    if (target.file.isEmpty())
+        printer.setQueue(target.queue);
+    else
+        printer.setOutputFile(target.file);
 
+    const QString oldCaption = f.Label5->caption();
+    const rt::Canvas::Background oldBackground = f.gamen->backgroundState();
     f.Label5->setCaption(QStringLiteral("名前：") + answer);
     f.gamen->rasterToBackground();
     printer.setOrientation(rt::Printer::Landscape);
-    if (printer.printWindow(f) && printer.endDoc()) return;
+    if (printer.printWindow(f, QRect(0, 0, Form1::kInsideWidth, Form1::kInsideHeight)) &&
+        printer.endDoc()) {
+        if (!target.queue.isEmpty() && target.state.stopped)
+            f.messageBox->warn(&f, kTitle,
+                               QStringLiteral("プリンター「%1」は停止しています。\n"
+                                              "ページはプリンターが再開されたときに印刷されます。")
+                                   .arg(target.queue));
+        return;
+    }
 
-    const QString what = pdfFile.isEmpty() ? QStringLiteral("印刷できませんでした。")
-                                           : QStringLiteral("PDF ファイルを保存できませんでした。");
+    // No page came of it: the window goes back to how it was.
     const QString why = printer.lastError();
+    f.Label5->setCaption(oldCaption);
+    f.gamen->restoreBackground(oldBackground);
+    const QString what = target.file.isEmpty() ? QStringLiteral("印刷できませんでした。")
+                                               : QStringLiteral("PDF ファイルを保存できませんでした。");
     f.messageBox->warn(&f, kTitle, why.isEmpty() ? what : what + QLatin1Char('\n') + why);
 }
 

@@ -322,54 +322,118 @@ Item* Canvas::itemAt(QPointF p) const
     return nullptr;
 }
 
+void Canvas::endGesture()
+{
+    pressedItem_ = nullptr;  // a press on a picture that ends this way makes no click
+    clickArmed_ = false;
+    if (held_ == Qt::NoButton) return;
+    int button = OtherButton;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (held_ & b) {
+            button = buttonCode(b);
+            break;
+        }
+    }
+    held_ = Qt::NoButton;  // first, so that a handler ending the gesture again finds none
+    if (onMouseUp)
+        onMouseUp(button, lastShift_, float(lastPos_.x()), float(lastPos_.y()));
+}
+
+void Canvas::endIfReleaseLost(Qt::MouseButtons stillDown)
+{
+    if ((held_ & ~stillDown) != Qt::NoButton) {
+        endGesture();
+    } else if (pressedItem_ && stillDown == Qt::NoButton) {
+        pressedItem_ = nullptr;
+        clickArmed_ = false;
+    }
+}
+
+bool Canvas::event(QEvent* e)
+{
+    // The window passes these on to its children. A modal dialog takes every pointer event
+    // from here on, the release too; another active window means the user has turned away.
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowDeactivate)
+        endGesture();
+    return QFrame::event(e);
+}
+
+void Canvas::hideEvent(QHideEvent* e)
+{
+    endGesture();  // a window that is not shown loses the pointer
+    QFrame::hideEvent(e);
+}
+
 void Canvas::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
     const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    endIfReleaseLost(e->buttons() & ~e->button());
+    lastPos_ = pos;
+    lastShift_ = shiftCode(e->modifiers());
     if (pressedItem_) return;  // another button while an item holds the pointer
+    lastPressedItem_ = nullptr;
     if (e->buttons() == e->button()) {
         if (Item* hit = itemAt(pos)) {
+            // Only the left button clicks a picture; the others go to it and do nothing.
             pressedItem_ = hit;
+            lastPressedItem_ = hit;
+            clickArmed_ = e->button() == Qt::LeftButton && hit->layer_ == Layer::Pictures;
             return;
         }
     }
-    if (onMouseDown)
-        onMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(pos.x()),
-                    float(pos.y()));
+    held_ |= e->button();
+    if (onMouseDown) onMouseDown(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // A quick second press is a press like any other.
+    // The second press of a double click on a picture belongs to the click the first one made.
+    // On the canvas itself a quick second press is a press like any other: drags start there.
+    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    if (!pressedItem_ && lastPressedItem_ && e->buttons() == e->button() &&
+        itemAt(pos) == lastPressedItem_) {
+        e->accept();
+        endIfReleaseLost(e->buttons() & ~e->button());
+        lastPos_ = pos;
+        lastShift_ = shiftCode(e->modifiers());
+        pressedItem_ = lastPressedItem_;
+        clickArmed_ = false;
+        return;
+    }
     mousePressEvent(e);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* e)
 {
     e->accept();
-    if (pressedItem_) return;
     const QPointF pos = e->position() - QPointF(kFrame, kFrame);
-    if (onMouseMove)
-        onMouseMove(buttonsCode(e->buttons()), shiftCode(e->modifiers()), float(pos.x()),
-                    float(pos.y()));
+    endIfReleaseLost(e->buttons());
+    lastPos_ = pos;
+    lastShift_ = shiftCode(e->modifiers());
+    if (pressedItem_) return;
+    if (onMouseMove) onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
     const QPointF pos = e->position() - QPointF(kFrame, kFrame);
+    endIfReleaseLost(e->buttons() | e->button());
+    lastPos_ = pos;
+    lastShift_ = shiftCode(e->modifiers());
     if (pressedItem_) {
-        if (e->buttons() != Qt::NoButton) return;
         Item* item = pressedItem_;
-        pressedItem_ = nullptr;
-        if (item->layer_ == Layer::Pictures && item->visible_ &&
-            static_cast<PictureItem*>(item)->rect().contains(pos) && onPictureClick)
+        const bool click = clickArmed_ && e->button() == Qt::LeftButton;
+        if (click) clickArmed_ = false;
+        if (e->buttons() == Qt::NoButton) pressedItem_ = nullptr;
+        if (click && item->visible_ && static_cast<PictureItem*>(item)->rect().contains(pos) &&
+            onPictureClick)
             onPictureClick(item->index_);
         return;
     }
-    if (onMouseUp)
-        onMouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), float(pos.x()),
-                  float(pos.y()));
+    held_ &= ~e->button();
+    if (onMouseUp) onMouseUp(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
 }
 
 }  // namespace rt

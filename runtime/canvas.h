@@ -38,6 +38,12 @@ public:
     // The raster's current image becomes the background picture.
     void rasterToBackground();
     const QImage& raster() const { return raster_; }
+    // The background picture as it stands, to be put back when a print makes no page.
+    struct Background {
+        std::optional<QImage> image;
+    };
+    Background backgroundState() const { return {background_}; }
+    void restoreBackground(const Background& b) { background_ = b.image; }
     bool hasBackground() const { return background_.has_value(); }
     const QImage* background() const { return background_ ? &*background_ : nullptr; }
 
@@ -60,6 +66,13 @@ public:
     std::function<void(int button, int shift, float x, float y)> onMouseDown, onMouseMove,
         onMouseUp;
     std::function<void(int index)> onPictureClick;
+
+    // A press on the canvas whose button has not come up yet (a drag, a stroke, a line).
+    bool gestureHeld() const { return held_ != Qt::NoButton || pressedItem_ != nullptr; }
+    // Ends that press as if its button came up at the last position the canvas saw: the
+    // handlers get the same release. For whenever the canvas will not see the real release,
+    // or the press must not go on: a modal dialog, another window taking over, a mode change.
+    void endGesture();
 
     // Paints the drawing area (raster, then the items bottom to top) onto p, whose origin is
     // the drawing area's top-left corner, limited to the given canvas-pixel rectangle.
@@ -87,6 +100,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
@@ -97,6 +112,8 @@ private:
     void flushDirty();
     void scheduleFrame();
     Item* itemAt(QPointF p) const;
+    // A button that went down on the canvas is no longer down: its release went elsewhere.
+    void endIfReleaseLost(Qt::MouseButtons stillDown);
 
     QImage raster_;
     std::optional<QImage> background_;
@@ -114,6 +131,14 @@ private:
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.
     Item* pressedItem_ = nullptr;
+    // The press on pressedItem_ was the left button's, so its release there makes a click.
+    bool clickArmed_ = false;
+    // The item that took the last press, for telling a double click on it.
+    Item* lastPressedItem_ = nullptr;
+    // Buttons pressed on the canvas itself whose release the handlers have not had.
+    Qt::MouseButtons held_ = Qt::NoButton;
+    QPointF lastPos_;  // canvas pixels, of the last pointer event
+    int lastShift_ = 0;
 };
 
 }  // namespace rt

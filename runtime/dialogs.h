@@ -1,6 +1,7 @@
 #pragma once
 // The modal dialogs, behind interfaces so tests can answer them.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
                      const QString& yes, const QString& no) = 0;
     // A warning the user confirms.
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
+    // One of several answers, picked from a list; returns its index, or -1 when the user
+    // cancels.
+    virtual int choose(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& items) = 0;
 };
 
 class QtMessageBox final : public MessageBox {
@@ -35,6 +40,8 @@ public:
     bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
              const QString& no) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
+    int choose(QWidget* parent, const QString& title, const QString& text,
+               const QStringList& items) override;
 };
 
 // The dialog that asks where to save a PDF file.

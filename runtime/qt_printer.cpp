@@ -1,11 +1,19 @@
 #include "runtime/qt_printer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPicture>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
-#include <vector>
+#include <cerrno>
+#include <cups/ipp.h>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/cups.h"
 
 namespace rt {
 
@@ -36,9 +44,64 @@ std::vector<Piece> record(QWidget& window)
     return pieces;
 }
 
+// A paper by its standard self-describing name ("iso_a4_210x297mm", "na_letter_8.5x11in").
+QPageSize paperOf(const QString& media)
+{
+    const auto m = QRegularExpression(QStringLiteral("_([0-9.]+)x([0-9.]+)(mm|in)$")).match(media);
+    if (m.hasMatch()) {
+        const QSizeF size(m.captured(1).toDouble(), m.captured(2).toDouble());
+        if (size.width() > 0 && size.height() > 0)
+            return QPageSize(size, m.captured(3) == QLatin1String("mm") ? QPageSize::Millimeter
+                                                                       : QPageSize::Inch);
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+// The system's reason for a failed file operation, in the user's words.
+QString reasonOf(int err)
+{
+    switch (err) {
+    case ENOSPC: return QStringLiteral("ディスクに空きがありません。");
+    case EDQUOT: return QStringLiteral("ディスクの使用量の上限を超えました。");
+    case EACCES:
+    case EPERM: return QStringLiteral("書き込む権限がありません。");
+    case EROFS: return QStringLiteral("読み取り専用の場所です。");
+    case ENOENT: return QStringLiteral("フォルダーがありません。");
+    case ENOTDIR: return QStringLiteral("フォルダーではないものが途中にあります。");
+    case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります。");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
+    case EIO: return QStringLiteral("読み書きの途中でエラーが起きました。");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// fsync on a device that cannot flush is no failure of the write.
+bool syncDone(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
 }  // namespace
 
-QtPrinter::QtPrinter() = default;
+QtPrinter::QtPrinter()
+{
+    followTimer_.setInterval(1000);
+    QObject::connect(&followTimer_, &QTimer::timeout, &context_, [this] { poll(); });
+}
 
 QtPrinter::~QtPrinter()
 {
@@ -46,38 +109,60 @@ QtPrinter::~QtPrinter()
     if (painter_.isActive()) abandon();
 }
 
-QString QtPrinter::defaultPrinterName() const
+Printer::Answer QtPrinter::queues(QList<Queue>& out)
 {
-    // QPrinter calls itself valid even when the system has no printer at all; the list of
-    // printers knows better.
-    return QPrinterInfo::defaultPrinter().printerName();
+    error_.clear();
+    const auto got = cups::runBounded<cups::Queues>([] { return cups::listQueues(); });
+    if (!got || !got->answered) {
+        error_ = got ? got->error : QString();
+        return Answer::NoAnswer;
+    }
+    out = got->queues;
+    return Answer::Ok;
+}
+
+Printer::Answer QtPrinter::queueState(const QString& queue, QueueState& out)
+{
+    error_.clear();
+    const auto got = cups::runBounded<cups::QueueInfo>([queue] { return cups::queueInfo(queue); });
+    if (!got || !got->answered) {
+        error_ = got ? got->error : QString();
+        return Answer::NoAnswer;
+    }
+    if (!got->error.isEmpty()) {
+        error_ = got->error;
+        return Answer::Failed;
+    }
+    out = got->state;
+    media_.insert(queue, out.media);
+    return Answer::Ok;
 }
 
 bool QtPrinter::open(const QWidget& window)
 {
-    toFile_ = !outputFile_.isEmpty();
-    if (toFile_) {
-        device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        device_->setOutputFormat(QPrinter::PdfFormat);
-        device_->setOutputFileName(outputFile_);
-        target_ = outputFile_;
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            error_ = QStringLiteral("使用できるプリンターがありません。");
-            return false;
-        }
-        device_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        target_ = info.printerName();
-    }
+    docFile_ = outputFile_;
+    docQueue_ = docFile_.isEmpty() ? queue_ : QString();
     outputFile_.clear();
-    device_->setDocName(window.windowTitle());
-    device_->setPageOrientation(orientation_ == Landscape ? QPageLayout::Landscape
-                                                          : QPageLayout::Portrait);
-    if (!device_->isValid() || !painter_.begin(device_.get())) {
-        error_ = toFile_ ? QStringLiteral("ファイル「%1」に書き込めません。").arg(target_)
-                         : QStringLiteral("プリンター「%1」で印刷を始められません。").arg(target_);
-        device_.reset();
+    queue_.clear();
+    if (docFile_.isEmpty() && docQueue_.isEmpty()) {
+        error_ = QStringLiteral("使用できるプリンターがありません。");
+        return false;
+    }
+    docTitle_ = window.windowTitle();
+    buffer_ = std::make_unique<QBuffer>();
+    buffer_->open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(buffer_.get());
+    writer_->setTitle(docTitle_);
+    writer_->setCreator(QStringLiteral("Trelvane"));
+    writer_->setResolution(1200);
+    writer_->setPageLayout(QPageLayout(paperOf(media_.value(docQueue_)),
+                                       orientation_ == Landscape ? QPageLayout::Landscape
+                                                                 : QPageLayout::Portrait,
+                                       QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter));
+    if (!painter_.begin(writer_.get())) {
+        error_ = QStringLiteral("ページを作れません。");
+        writer_.reset();
+        buffer_.reset();
         return false;
     }
     return true;
@@ -85,27 +170,27 @@ bool QtPrinter::open(const QWidget& window)
 
 void QtPrinter::abandon()
 {
-    device_->abort();
     painter_.end();
-    device_.reset();
+    writer_.reset();
+    buffer_.reset();
 }
 
-bool QtPrinter::printWindow(QWidget& window)
+bool QtPrinter::printWindow(QWidget& window, const QRect& area)
 {
     error_.clear();
     if (!painter_.isActive()) {
         if (!open(window)) return false;
-    } else if (!device_->newPage()) {
-        error_ = QStringLiteral("プリンター「%1」で次のページを始められません。").arg(target_);
+    } else if (!writer_->newPage()) {
+        error_ = QStringLiteral("次のページを始められません。");
         abandon();
         return false;
     }
 
-    // The window as large as the printable area allows, proportions kept, centred. The painter
-    // works in the printer's own pixels, so the window's paint routines draw text and lines at
-    // the printer's resolution.
-    const QSizeF page(device_->width(), device_->height());
-    const QSizeF size = window.size();
+    // The area as large as the printable part of the page allows, proportions kept, centred.
+    // The painter works in the page's own pixels, so the window's paint routines draw text and
+    // lines at the printer's resolution.
+    const QSizeF page(writer_->width(), writer_->height());
+    const QSizeF size = area.size();
     if (size.isEmpty() || page.isEmpty()) {
         error_ = QStringLiteral("ページに印刷できる場所がありません。");
         abandon();
@@ -117,13 +202,14 @@ bool QtPrinter::printWindow(QWidget& window)
     painter_.translate((page.width() - size.width() * scale) / 2,
                        (page.height() - size.height() * scale) / 2);
     painter_.scale(scale, scale);
-    painter_.setClipRect(QRectF(QPointF(), size));  // nothing outside the window's frame
+    painter_.translate(-area.topLeft());
+    painter_.setClipRect(area);  // nothing outside the window's own area
     for (const Piece& piece : pieces) {
         painter_.save();
         painter_.translate(piece.pos);
         // Playing a recording scales it by the ratio of the two resolutions; undone here.
-        painter_.scale(double(piece.picture.logicalDpiX()) / device_->logicalDpiX(),
-                       double(piece.picture.logicalDpiY()) / device_->logicalDpiY());
+        painter_.scale(double(piece.picture.logicalDpiX()) / writer_->logicalDpiX(),
+                       double(piece.picture.logicalDpiY()) / writer_->logicalDpiY());
         painter_.drawPicture(0, 0, piece.picture);
         painter_.restore();
     }
@@ -135,12 +221,162 @@ bool QtPrinter::endDoc()
 {
     error_.clear();
     if (!painter_.isActive()) return true;
-    const bool ok = painter_.end() && device_->printerState() != QPrinter::Error;
-    if (!ok)
-        error_ = toFile_ ? QStringLiteral("ファイル「%1」を書き終えられません。").arg(target_)
-                         : QStringLiteral("プリンター「%1」にページを送れません。").arg(target_);
-    device_.reset();
-    return ok;
+    painter_.end();
+    writer_.reset();  // finishes the PDF into the buffer
+    const QByteArray pdf = buffer_->data();
+    buffer_.reset();
+    if (pdf.isEmpty()) {
+        error_ = QStringLiteral("ページを作れません。");
+        return false;
+    }
+    if (!docFile_.isEmpty()) return writeFileChecked(docFile_, pdf, error_);
+
+    int id = 0;
+    switch (send(docQueue_, docTitle_, pdf, id)) {
+    case Answer::Ok:
+        if (id > 0) follow(docQueue_, id);
+        return true;
+    case Answer::NoAnswer:
+        error_ = QStringLiteral("印刷システムが応答しません。");
+        return false;
+    case Answer::Failed:
+        return false;
+    }
+    return false;
+}
+
+Printer::Answer QtPrinter::send(const QString& queue, const QString& title, const QByteArray& pdf,
+                                int& jobId)
+{
+    // A late answer still counts: a job the scheduler took after the wait gave up is followed
+    // like any other.
+    struct Reply {
+        bool done = false;
+        cups::Submission got;
+    };
+    auto reply = std::make_shared<Reply>();
+    cups::startAsync<cups::Submission>(
+        &context_, [queue, title, pdf] { return cups::submit(queue, title, pdf); },
+        [this, reply, queue](cups::Submission s) {
+            const bool late = reply->done;
+            reply->got = std::move(s);
+            reply->done = true;
+            if (late && reply->got.jobId > 0) follow(queue, reply->got.jobId);
+        });
+    const bool inTime = cups::waitRepainting([&] { return reply->done; }, cups::kAnswerMs);
+    if (!inTime) {
+        reply->done = true;  // from now on the answer is late
+        return Answer::NoAnswer;
+    }
+    if (!reply->got.answered) {
+        error_ = reply->got.error;
+        return Answer::NoAnswer;
+    }
+    if (reply->got.jobId <= 0) {
+        error_ = QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2")
+                     .arg(queue, reply->got.error);
+        return Answer::Failed;
+    }
+    jobId = reply->got.jobId;
+    return Answer::Ok;
+}
+
+void QtPrinter::follow(const QString& queue, int jobId)
+{
+    jobs_.push_back({queue, jobId, false});
+    if (!followTimer_.isActive()) followTimer_.start();
+}
+
+void QtPrinter::poll()
+{
+    for (Followed& j : jobs_) {
+        if (j.asking) continue;
+        j.asking = true;
+        const int id = j.id;
+        cups::startAsync<cups::Job>(&context_, [id] { return cups::job(id); }, [this, id](cups::Job got) {
+            auto it = std::find_if(jobs_.begin(), jobs_.end(), [id](const Followed& f) { return f.id == id; });
+            if (it == jobs_.end()) return;
+            it->asking = false;
+            if (!got.answered) return;  // asked again on the next tick
+            bool ended = true, failed = false;
+            switch (got.state) {
+            case IPP_JSTATE_COMPLETED: break;
+            case IPP_JSTATE_CANCELED:
+                // A job the user took back is no fault to tell them of.
+                failed = !got.reasons.contains(QLatin1String("canceled-by-user"));
+                break;
+            case IPP_JSTATE_ABORTED:
+            case IPP_JSTATE_STOPPED: failed = true; break;
+            default: ended = !got.error.isEmpty(); break;  // a job the system forgot has ended
+            }
+            if (!ended) return;
+            const QString queue = it->queue;
+            QString reason = got.message;
+            if (reason.isEmpty()) reason = got.error;
+            if (reason.isEmpty()) reason = got.reasons;
+            jobs_.erase(it);
+            if (jobs_.empty()) followTimer_.stop();
+            if (failed && onJobFailed) onJobFailed(queue, reason);
+        });
+    }
+}
+
+bool QtPrinter::writeFileChecked(const QString& path, const QByteArray& data, QString& error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    auto fail = [&](int err) {
+        error = QStringLiteral("ファイル「%1」に書き込めません：%2").arg(path, reasonOf(err));
+        return false;
+    };
+    if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe: there is nothing to put beside it and rename.
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return fail(errno);
+        const bool ok = writeAll(fd, data) && syncDone(fd);
+        const int err = errno;
+        if (::close(fd) != 0 && ok) return fail(errno);
+        return ok ? true : fail(err);
+    }
+
+    // Beside the real file, so the rename stays on one file system; a link keeps pointing at it.
+    const QString real = exists ? QFileInfo(path).canonicalFilePath() : QFileInfo(path).absoluteFilePath();
+    const QString dir = QFileInfo(real).absolutePath();
+    QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + QFileInfo(real).fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(errno);
+    // The new file gets the old one's permissions, or the usual ones for a new file.
+    if (exists) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.constData(), QFile::encodeName(real).constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    // The rename itself lasts only once the folder is on disk too.
+    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 }  // namespace rt

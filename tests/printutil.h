@@ -28,7 +28,9 @@ struct ScriptedInput final : rt::InputDialog {
 
 struct ScriptedMessages final : rt::MessageBox {
     bool answer = false;
+    int choice = -1;  // the item taken from a list; -1 cancels
     QStringList questions, warnings, titles;
+    QList<QStringList> choices;  // the items offered, per list
     bool ask(QWidget*, const QString& title, const QString& text, const QString&,
              const QString&) override
     {
@@ -40,6 +42,12 @@ struct ScriptedMessages final : rt::MessageBox {
     {
         titles << title;
         warnings << text;
+    }
+    int choose(QWidget*, const QString& title, const QString&, const QStringList& items) override
+    {
+        titles << title;
+        choices << items;
+        return choice;
     }
 };
 
@@ -53,17 +61,30 @@ struct ScriptedSave final : rt::SaveDialog {
     }
 };
 
-// The real printer, writing to a PDF file. With a name it stands for a system whose default
-// printer has that name and puts the printer's page into `file`; without one, for a system
-// with no printer at all.
+// The real printer, writing its page to a PDF file. With a name it stands for a system whose
+// default printer has that name, and what that queue is handed goes into `file`; without one,
+// for a system with no printer at all.
 struct PdfPrinter final : rt::QtPrinter {
     QString name;
     QString file;
-    QString defaultPrinterName() const override { return name; }
-    bool printWindow(QWidget& window) override
+    Answer queues(QList<Queue>& out) override
     {
-        if (!name.isEmpty() && !documentOpen()) setOutputFile(file);
-        return QtPrinter::printWindow(window);
+        out.clear();
+        if (!name.isEmpty()) out << Queue{name, QString(), true};
+        return Answer::Ok;
+    }
+    Answer queueState(const QString&, QueueState& out) override
+    {
+        out = QueueState();
+        return Answer::Ok;
+    }
+
+protected:
+    Answer send(const QString&, const QString&, const QByteArray& pdf, int& jobId) override
+    {
+        jobId = 0;
+        QString error;
+        return writeFileChecked(file, pdf, error) ? Answer::Ok : Answer::Failed;
     }
 };
 

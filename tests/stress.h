@@ -165,21 +165,33 @@ inline Hooks printingInto(const QString& folder)
             return (n++ % 2) == 0;
         }
         void warn(QWidget*, const QString&, const QString&) override {}
+        int choose(QWidget*, const QString&, const QString&, const QStringList& items) override
+        {
+            return int(n++ % (items.size() + 1)) - 1;
+        }
     };
     // A default printer on every other print; its pages go to a PDF file.
     struct AlternatingPrinter final : rt::QtPrinter {
         explicit AlternatingPrinter(QString file) : file_(std::move(file)) {}
-        QString defaultPrinterName() const override
+        Answer queues(QList<Queue>& out) override
         {
-            return (asked_++ % 2) == 0 ? QStringLiteral("stress") : QString();
+            out.clear();
+            if ((asked_++ % 2) == 0) out << Queue{QStringLiteral("stress"), QString(), true};
+            return Answer::Ok;
         }
-        bool printWindow(QWidget& window) override
+        Answer queueState(const QString&, QueueState& out) override
         {
-            if (!documentOpen() && (asked_ % 2) == 1) setOutputFile(file_);
-            return QtPrinter::printWindow(window);
+            out = QueueState();
+            return Answer::Ok;
+        }
+        Answer send(const QString&, const QString&, const QByteArray& pdf, int& jobId) override
+        {
+            jobId = 0;
+            QString error;
+            return writeFileChecked(file_, pdf, error) ? Answer::Ok : Answer::Failed;
         }
         QString file_;
-        mutable int asked_ = 0;
+        int asked_ = 0;
     };
     Hooks hooks;
     hooks.prepare = [folder](Form1& f) {
@@ -299,13 +311,13 @@ private:
             } else if (r < 75) {
                 const Qt::MouseButton b = button();
                 if (!(held_ & b)) held_ |= b;
-                pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+                pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
             } else {
                 const Qt::MouseButton b = (held_ & Qt::LeftButton) ? Qt::LeftButton
                                           : (held_ & Qt::RightButton) ? Qt::RightButton
                                                                       : Qt::MiddleButton;
                 held_ &= ~b;
-                pending_.push_back({Kind::Release, b, coordinate(true), coordinate(false)});
+                pending_.push_back({Kind::Release, int(b), coordinate(true), coordinate(false)});
             }
             return;
         }
@@ -328,7 +340,7 @@ private:
         } else if (r < 55) {
             const Qt::MouseButton b = button();
             held_ |= b;
-            pending_.push_back({Kind::Press, b, coordinate(true), coordinate(false)});
+            pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
         } else {
             pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
         }

@@ -48,13 +48,14 @@ int main(int argc, char** argv)
             const long rss = residentKiB();
             if (firstTenth < 0) firstTenth = rss;
             std::printf("%10zu events  %8.0f events/s  resident %ld KiB\n", i + 1,
-                        (i + 1) / (clock.nsecsElapsed() / 1e9), rss);
+                        double(i + 1) / (double(clock.nsecsElapsed()) / 1e9), rss);
             std::fflush(stdout);
         }
     }
     const long rss = residentKiB();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
     std::printf("done: %zu events in %.1f s, %.0f events/s; resident %ld KiB at the end, %ld KiB "
                 "after the first tenth\n",
-                n, clock.nsecsElapsed() / 1e9, n / (clock.nsecsElapsed() / 1e9), rss, firstTenth);
+                n, seconds, double(n) / seconds, rss, firstTenth);
     return 0;
 }

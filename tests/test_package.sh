@@ -24,7 +24,10 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack
   exit 1
 fi
 debs=("$tmp"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one .deb, got: ${debs[*]}"; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: expected one .deb, got: ${debs[*]}"
+  exit 1
+fi
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "trelvane_${version}_${arch}.deb" ] || fail "package file is named $(basename "$deb")"
@@ -93,7 +96,7 @@ if have xmllint; then
   [ "$(xmllint --xpath 'local-name(/*)' "$svg")" = svg ] || fail "the icon's root element is not svg"
   vb=$(xmllint --xpath 'string(/*/@viewBox)' "$svg")
   read -r _ _ w h <<<"$vb"
-  [ -n "${w:-}" ] && [ "$w" = "$h" ] || fail "the icon's viewBox '$vb' is not square"
+  if [ -z "${w:-}" ] || [ "$w" != "$h" ]; then fail "the icon's viewBox '$vb' is not square"; fi
 fi
 
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
@@ -120,8 +123,8 @@ zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane 
 # --- dependencies: every library the binary needs comes from a package it depends on
 depends=$(field Depends)
 echo "Depends: $depends"
-dep_names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
-for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6; do
+dep_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
+for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
   grep -qx "$p" <<<"$dep_names" || fail "Depends lacks $p"
 done
 for p in $dep_names; do
@@ -133,7 +136,7 @@ if have readelf; then
     [ -n "$owners" ] || { fail "no package here owns $so"; continue; }
     found=0
     for o in $owners; do grep -qx "$o" <<<"$dep_names" && found=1; done
-    [ $found -eq 1 ] || fail "$so comes from $(echo $owners), which Depends does not name"
+    [ $found -eq 1 ] || fail "$so comes from ${owners//$'\n'/ }, which Depends does not name"
   done
 fi
 

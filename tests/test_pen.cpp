@@ -283,7 +283,7 @@ private slots:
             }
         QVERIFY(left >= 0);
         QVERIFY(std::abs((left + right + 1) / 2.0 - x) <= 1.0);
-        QVERIFY(std::abs((right + 1 - left) - width) <= 1.0);
+        QVERIFY(std::abs(float(right + 1 - left) - width) <= 1.0f);
         QVERIFY(testutil::isWhite(img.pixel(int(x), 600)));
     }
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -41,7 +42,19 @@ struct FakePrinter final : rt::Printer {
     };
     QList<Page> pages;
 
-    QString defaultPrinterName() const override { return name; }
+    QString queue;
+    Answer queues(QList<Queue>& out) override
+    {
+        out.clear();
+        if (!name.isEmpty()) out << Queue{name, QString(), true};
+        return Answer::Ok;
+    }
+    Answer queueState(const QString&, QueueState& out) override
+    {
+        out = QueueState();
+        return Answer::Ok;
+    }
+    void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
     void setOrientation(int o) override
     {
@@ -49,7 +62,7 @@ struct FakePrinter final : rt::Printer {
         orient = o;
     }
     int orientation() const override { return orient; }
-    bool printWindow(QWidget& window) override
+    bool printWindow(QWidget& window, const QRect&) override
     {
         calls << QStringLiteral("printWindow");
         if (failPrint) return false;
@@ -130,6 +143,9 @@ void whenModalOpens(std::function<void(QWidget*)> check)
 class TestPrint : public QObject {
     Q_OBJECT
 private slots:
+    // The save dialog keeps its history in Qt's settings; not in the user's own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     // --- the name dialog ------------------------------------------------------------------
 
     void dialogAsksWithTitleAndPrompt()
@@ -475,7 +491,7 @@ private slots:
             fake->failEnd = how == QLatin1String("end");
         }
         strokes(f, Qt::red, 100);
-        const QImage raster = f.gamen->raster().copy();
+        const Snapshot before(f);
         const WindowState st = f.st;
 
         f.Command6->click();
@@ -485,10 +501,10 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("できませんでした")), qPrintable(text));
         QVERIFY2(text.contains(real ? QStringLiteral("no such folder") : QStringLiteral("紙がありません")),
                  qPrintable(text));
-        // Nothing lost: the strokes, the figure and the modes are as they were.
-        QCOMPARE(f.gamen->raster(), raster);
+        // No page, so nothing a print leaves behind: the label and the background picture,
+        // the strokes, the figure and the modes are as they were.
+        QVERIFY(Snapshot(f) == before);
         QVERIFY(sameState(st, f.st));
-        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
 
         // The printer is usable again afterwards.
         if (fake) {

@@ -1,14 +1,22 @@
-// A print through a real CUPS queue: a cups-pdf queue of the test's own, made this process's
-// default printer, receives the window's page; the job CUPS got is looked at in its spool
-// before it is let go, and the page that comes out is read back.
+// Prints through a real CUPS: queues of the test's own (cups-pdf, and a backend that fails),
+// each set up the way a school's machine may be, with the program pointed at them through the
+// environment; the system's default printer and the user's settings stay as they are. Also a
+// scheduler that accepts a connection and never answers.
 #include <QDir>
 #include <QFile>
-#include <QPrinterInfo>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/form1.h"
 #include "printutil.h"
@@ -17,7 +25,8 @@ using namespace printutil;
 
 namespace {
 
-const QString kBackend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
+const QString kBackendDir = QStringLiteral("/usr/lib/cups/backend");
+const QString kPdfBackend = kBackendDir + QStringLiteral("/cups-pdf");
 const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
 const QString kServerRoot = QStringLiteral("/etc/cups");
 
@@ -54,85 +63,270 @@ QString requestRoot()
     return QStringLiteral("/var/spool/cups");
 }
 
+void setPrinterEnv(const QString& queue)
+{
+    qputenv("PRINTER", queue.toLocal8Bit());
+    qputenv("LPDEST", queue.toLocal8Bit());
+}
+
 }  // namespace
 
 class TestPrintCups : public QObject {
     Q_OBJECT
-    QString queue_;
-    QString queueConf_;
     QTemporaryDir out_;
-    bool added_ = false;
+    QString tag_;               // makes this run's queue names its own
+    QStringList queues_;        // added by this run, removed at the end of each test
+    QStringList files_;         // the same for files put outside our folder
+    QString failBackend_;       // scheme of the failing backend
 
     // The ids of the queue's jobs that are not finished, or of the finished ones.
-    QStringList jobs(bool finished)
+    QStringList jobs(const QString& queue, bool finished)
     {
         const Run r = run(QStringLiteral("lpstat"),
                           {QStringLiteral("-W"),
                            finished ? QStringLiteral("completed") : QStringLiteral("not-completed"),
-                           QStringLiteral("-o"), queue_});
+                           QStringLiteral("-o"), queue});
         QStringList ids;
         for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const auto m = QRegularExpression(QStringLiteral("^(\\S+)-(\\d+)\\s")).match(line);
-            if (m.hasMatch() && m.captured(1) == queue_) ids << m.captured(2);
+            if (m.hasMatch() && m.captured(1) == queue) ids << m.captured(2);
         }
         return ids;
     }
 
+    // A queue of this run. Its jobs wait until the test has looked at them when `hold`.
+    QString addQueue(const QString& which, QString uri, const QStringList& more, bool hold)
+    {
+        const QString name = QStringLiteral("trelvane_%1_%2").arg(which, tag_);
+        // cups-pdf finds the queue's own configuration by the name in its address.
+        if (uri == QLatin1String("cups-pdf:/")) uri += name;
+        // cups-pdf reads a configuration of the queue's own: its pages go to our folder.
+        if (uri.startsWith(QLatin1String("cups-pdf:"))) {
+            const QString conf = QStringLiteral("%1/cups-pdf-%2.conf").arg(kServerRoot, name);
+            QFile f(conf);
+            if (!f.open(QIODevice::WriteOnly)) {
+                QTest::qFail(qPrintable(QStringLiteral("%1 cannot be written: %2")
+                                            .arg(conf, f.errorString())), __FILE__, __LINE__);
+                return QString();
+            }
+            f.write(QStringLiteral("Out %1\nLog %1\n").arg(out_.path()).toLocal8Bit());
+            files_ << conf;
+        }
+        QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                         uri, QStringLiteral("-P"), kPpd};
+        if (hold) args << QStringLiteral("-o") << QStringLiteral("job-hold-until-default=indefinite");
+        args << more;
+        const Run add = run(QStringLiteral("lpadmin"), args);
+        if (add.code != 0) {
+            QTest::qFail(qPrintable(QStringLiteral("lpadmin: %1").arg(add.err)), __FILE__, __LINE__);
+            return QString();
+        }
+        queues_ << name;
+        return name;
+    }
+
+    void removeQueues()
+    {
+        for (const QString& q : std::as_const(queues_)) {
+            run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), q});
+            run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), q});
+        }
+        const QString left = run(QStringLiteral("lpstat"), {QStringLiteral("-v")}).out;
+        for (const QString& q : std::as_const(queues_))
+            QVERIFY2(!left.contains(q + QLatin1Char(':')), qPrintable(q));
+        queues_.clear();
+        for (const QString& f : std::as_const(files_)) QFile::remove(f);
+        files_.clear();
+    }
+
+    QString cupsState_;  // the system's default printer before the test
+
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
+        tag_ = QString::number(QCoreApplication::applicationPid());
+        cupsState_ = run(QStringLiteral("lpstat"), {QStringLiteral("-d")}).out;
+        QVERIFY(out_.isValid());
+        QFile::setPermissions(out_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
+
+    // Each test that needs the scheduler says why it cannot run; the others run anyway.
+    void init()
+    {
+        if (QByteArray(QTest::currentTestFunction()) == "schedulerThatNeverAnswers") return;
         const Run status = run(QStringLiteral("lpstat"), {QStringLiteral("-r")});
         if (!status.started) QSKIP("CUPS's client tools are not installed (no lpstat)");
         if (!status.out.contains(QStringLiteral("is running")))
             QSKIP(qPrintable(QStringLiteral("the CUPS scheduler is not running (lpstat -r: %1)")
                                  .arg((status.out + status.err).trimmed())));
-        if (!QFile::exists(kBackend) || !QFile::exists(kPpd))
+        if (!QFile::exists(kPdfBackend) || !QFile::exists(kPpd))
             QSKIP("CUPS's PDF printer is not installed (printer-driver-cups-pdf)");
-        QVERIFY(out_.isValid());
-        QFile::setPermissions(out_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                               QFileDevice::WriteOther | QFileDevice::ExeOther);
+        if (!QFileInfo(kServerRoot).isWritable())
+            QSKIP("adding printers needs root (/etc/cups cannot be written)");
+    }
 
-        queue_ = QStringLiteral("trelvane_test_%1").arg(QCoreApplication::applicationPid());
-        // cups-pdf reads a configuration of the queue's own: its pages go to our folder.
-        queueConf_ = QStringLiteral("%1/cups-pdf-%2.conf").arg(kServerRoot, queue_);
-        QFile conf(queueConf_);
-        if (!conf.open(QIODevice::WriteOnly))
-            QSKIP(qPrintable(QStringLiteral("cannot set up a PDF queue: %1 cannot be written "
-                                            "(%2); adding printers needs root")
-                                 .arg(queueConf_, conf.errorString())));
-        conf.write(QStringLiteral("Out %1\nLog %1\n").arg(out_.path()).toLocal8Bit());
-        conf.close();
-
-        // Jobs wait in the queue until the test has looked at them.
-        const Run add = run(QStringLiteral("lpadmin"),
-                            {QStringLiteral("-p"), queue_, QStringLiteral("-E"),
-                             QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + queue_,
-                             QStringLiteral("-P"), kPpd, QStringLiteral("-o"),
-                             QStringLiteral("job-hold-until-default=indefinite")});
-        if (add.code != 0) {
-            QFile::remove(queueConf_);
-            QSKIP(qPrintable(QStringLiteral("cannot add a CUPS queue (lpadmin: %1)")
-                                 .arg(add.started ? add.err : QStringLiteral("not installed"))));
+    void cleanup()
+    {
+        removeQueues();
+        if (!failBackend_.isEmpty()) {
+            QFile::remove(kBackendDir + QLatin1Char('/') + failBackend_);
+            failBackend_.clear();
         }
-        added_ = true;
-        // The user's default printer, for this process only; the system's stays as it is.
-        qputenv("LPDEST", queue_.toLocal8Bit());
-        qputenv("PRINTER", queue_.toLocal8Bit());
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
+        qunsetenv("CUPS_SERVER");
     }
 
     void cleanupTestCase()
     {
-        if (!added_) return;
-        const Run r = run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue_});
-        QFile::remove(queueConf_);
-        QCOMPARE(r.code, 0);
-        QVERIFY(!run(QStringLiteral("lpstat"), {QStringLiteral("-v")}).out.contains(queue_));
+        // The machine as found: the same default printer.
+        QCOMPARE(run(QStringLiteral("lpstat"), {QStringLiteral("-d")}).out, cupsState_);
+    }
+
+    void queueSetups_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("labelWritten");
+        QTest::addColumn<QString>("warning");  // what the warning says, empty for none
+        QTest::newRow("a default printer") << QStringLiteral("default") << true << QString();
+        QTest::newRow("two queues, no default") << QStringLiteral("choice") << true << QString();
+        QTest::newRow("a queue that rejects jobs")
+            << QStringLiteral("reject") << false << QStringLiteral("受け付けていません");
+        QTest::newRow("a stopped queue")
+            << QStringLiteral("disable") << true << QStringLiteral("再開されたときに印刷されます");
+        QTest::newRow("a backend that fails")
+            << QStringLiteral("fail") << true << QStringLiteral("印刷されませんでした");
+    }
+    void queueSetups()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, labelWritten);
+        QFETCH(QString, warning);
+
+        const QString pdfUri = QStringLiteral("cups-pdf:/");
+        QString target;  // the queue that should get the job
+        QString other;
+        if (setup == QLatin1String("default")) {
+            target = addQueue(QStringLiteral("a"), pdfUri, {}, true);
+            other = addQueue(QStringLiteral("b"), pdfUri, {}, true);
+            setPrinterEnv(target);
+        } else if (setup == QLatin1String("choice")) {
+            other = addQueue(QStringLiteral("a"), pdfUri, {QStringLiteral("-D"), QStringLiteral("職員室")}, true);
+            target = addQueue(QStringLiteral("b"), pdfUri, {QStringLiteral("-D"), QStringLiteral("教室 2")}, true);
+            // A default of the user's own that names no queue: no default at all.
+            setPrinterEnv(QStringLiteral("trelvane_none_") + tag_);
+        } else if (setup == QLatin1String("reject") || setup == QLatin1String("disable")) {
+            target = addQueue(QStringLiteral("a"), pdfUri, {}, true);
+            const bool reject = setup == QLatin1String("reject");
+            const Run r = run(reject ? QStringLiteral("cupsreject") : QStringLiteral("cupsdisable"),
+                              {QStringLiteral("-r"), QStringLiteral("点検中"), target});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            setPrinterEnv(target);
+        } else if (setup == QLatin1String("fail")) {
+            // A backend of our own that fails every job, as a broken printer's does.
+            failBackend_ = QStringLiteral("trelvanefail") + tag_;
+            const QString path = kBackendDir + QLatin1Char('/') + failBackend_;
+            QFile b(path);
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            b.write("#!/bin/sh\n"
+                    "if [ $# -eq 0 ]; then echo 'direct " + failBackend_.toLatin1() +
+                    " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
+                    "cat >/dev/null\n"
+                    "echo 'ERROR: paper jam in tray 2' >&2\n"
+                    "exit 1\n");
+            b.close();
+            QVERIFY(b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                     QFileDevice::ExeOther));
+            target = addQueue(QStringLiteral("fail"), failBackend_ + QStringLiteral(":/"),
+                              {QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")},
+                              false);
+            setPrinterEnv(target);
+        }
+        QVERIFY(!target.isEmpty());
+
+        Form1 f;  // with the real printer
+        Dialogs d = script(f, {QStringLiteral("テスト"), QStringLiteral("二回目")});
+        f.gamen->setDrawWidth(6);
+        f.gamen->paintSegment(100, 100, 300, 100, Qt::red);
+        auto* choose = d.messages;
+        if (setup == QLatin1String("choice")) {
+            // Take the target from the list the user is offered.
+            struct Picker final : rt::MessageBox {
+                ScriptedMessages* base;
+                QString want;
+                bool ask(QWidget* w, const QString& t, const QString& x, const QString& y,
+                         const QString& n) override { return base->ask(w, t, x, y, n); }
+                void warn(QWidget* w, const QString& t, const QString& x) override { base->warn(w, t, x); }
+                int choose(QWidget* w, const QString& t, const QString& x, const QStringList& items) override
+                {
+                    base->choose(w, t, x, items);
+                    for (int i = 0; i < items.size(); ++i)
+                        if (items[i].contains(want)) return i;
+                    return -1;
+                }
+            };
+            auto* picker = new Picker;
+            picker->base = new ScriptedMessages;
+            picker->want = target;
+            choose = picker->base;
+            f.messageBox.reset(picker);
+        }
+
+        f.Command6->click();
+        const QStringList waiting = jobs(target, false);
+        if (setup == QLatin1String("choice")) {
+            QCOMPARE(choose->choices.size(), 1);
+            const QStringList items = choose->choices[0];
+            QVERIFY(items.contains(QStringLiteral("教室 2（%1）").arg(target)));
+            QVERIFY(items.contains(QStringLiteral("職員室（%1）").arg(other)));
+            QCOMPARE(items.last(), QStringLiteral("PDF として保存"));
+        } else {
+            QVERIFY(choose->choices.isEmpty());
+        }
+        if (!other.isEmpty()) QVERIFY(jobs(other, false).isEmpty());
+        QCOMPARE(f.Label5->caption(), labelWritten ? QStringLiteral("名前：テスト") : QString());
+        QCOMPARE(f.gamen->hasBackground(), labelWritten);
+        if (setup == QLatin1String("reject")) {
+            QVERIFY(waiting.isEmpty());
+        } else if (setup != QLatin1String("fail")) {
+            QCOMPARE(waiting.size(), 1);
+        }
+        if (setup == QLatin1String("fail")) {
+            // Told once the job has ended, with the printer's own words.
+            QVERIFY2(QTest::qWaitFor([&] { return !choose->warnings.isEmpty(); }, 60000),
+                     "no warning within a minute of the failed job");
+            QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
+            QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")), qPrintable(choose->warnings[0]));
+            QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
+            QVERIFY(QTest::qWaitFor([&] {
+                return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+        } else if (warning.isEmpty()) {
+            QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
+        } else {
+            QCOMPARE(choose->warnings.size(), 1);
+            QVERIFY2(choose->warnings[0].contains(warning), qPrintable(choose->warnings[0]));
+            QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
+            if (setup == QLatin1String("reject"))
+                QVERIFY2(choose->warnings[0].contains(QStringLiteral("点検中")), qPrintable(choose->warnings[0]));
+        }
+        if (setup == QLatin1String("choice")) {
+            // The choice holds until the program ends: the next print asks no more.
+            f.Command6->click();
+            QCOMPARE(choose->choices.size(), 1);
+            QCOMPARE(jobs(target, false).size(), 2);
+        }
     }
 
     void printsOneLandscapePage()
     {
-        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), queue_);
+        const QString queue = addQueue(QStringLiteral("page"), QStringLiteral("cups-pdf:/"), {}, true);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
 
         Form1 f;  // with the real printer
         Dialogs d = script(f, {QStringLiteral("テスト")});
@@ -142,7 +336,7 @@ private slots:
         QVERIFY2(d.messages->titles.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
 
         // The job CUPS received: one page, landscape.
-        const QStringList waiting = jobs(false);
+        const QStringList waiting = jobs(queue, false);
         QCOMPARE(waiting.size(), 1);
         const QString id = waiting[0];
         const QString spooled =
@@ -161,17 +355,21 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2 pt").arg(sent.width).arg(sent.height)));
         QVERIFY(pdfText(copy).contains(QStringLiteral("名前：テスト")));
 
-        // Let it go, and wait for the page to come out of the PDF printer.
+        // Let it go, and wait for the page to come out of the PDF printer; the program sees
+        // the job end well and says nothing.
         const Run resume = run(QStringLiteral("lp"), {QStringLiteral("-i"),
-                                                      queue_ + QLatin1Char('-') + id,
+                                                      queue + QLatin1Char('-') + id,
                                                       QStringLiteral("-H"), QStringLiteral("resume")});
         QVERIFY2(resume.code == 0, qPrintable(resume.err));
-        QVERIFY2(QTest::qWaitFor([&] { return jobs(false).isEmpty(); }, 120000),
+        QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
-        QVERIFY(jobs(true).contains(id));
+        QVERIFY(jobs(queue, true).contains(id));
+        QVERIFY(QTest::qWaitFor([&] {
+            return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+        QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages = QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)},
                                                               QDir::Files);
-        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages.size() == 1, qPrintable(QDir(out_.path()).entryList(QDir::Files).join(u' ')));
         const QString printed = out_.filePath(pages[0]);
         QCOMPARE(pdfInfo(printed).pages, 1);
 
@@ -184,6 +382,49 @@ private slots:
                           Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.03,
                  qPrintable(QStringLiteral("window on the sheet: %1 x %2")
                                 .arg(win.width()).arg(win.height())));
+    }
+
+    void schedulerThatNeverAnswers()
+    {
+        // It takes the connection and then says nothing, as a stopped cupsd does: the kernel
+        // completes the connection on the listening socket, and nobody ever reads from it.
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
+        QVERIFY(::listen(listener, 16) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+        const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port)).toLatin1());
+
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        // The window goes on with its events while it waits: a timer keeps firing.
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        f.Command6->click();
+        const qint64 ms = clock.elapsed();
+
+        // The program did reach the listener.
+        const int asked = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        QVERIFY2(asked >= 0, "the program never asked the scheduler");
+        ::close(asked);
+        QCOMPARE(d.messages->questions.size(), 1);
+        QVERIFY2(d.messages->questions[0].contains(QStringLiteral("応答しません")),
+                 qPrintable(d.messages->questions[0]));
+        QVERIFY2(d.messages->questions[0].contains(QStringLiteral("PDF")), qPrintable(d.messages->questions[0]));
+        QVERIFY2(ms >= 2500 && ms < 5000, qPrintable(QStringLiteral("told after %1 ms").arg(ms)));
+        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 timer events in %2 ms").arg(ticks).arg(ms)));
+        QVERIFY(f.Label5->caption().isEmpty());
     }
 };
 

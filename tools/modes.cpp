@@ -27,6 +27,9 @@ int freeSlotSearch(const Form1& f)
 // option ends up selected, what is enabled and which caption is bold all follow from the order.
 void memoToggle(Form1& f)
 {
+    // A drag, stroke or line under a held button ends first, in the mode it began in, as its
+    // release would end it: the keyboard can reach this button while the canvas has the pointer.
+    f.gamen->endGesture();
     WindowState& s = f.st;
     if (s.memoOn == 0) {
         enableAll(f.Option1, true);
@@ -46,6 +49,7 @@ void memoToggle(Form1& f)
 
 void lineToggle(Form1& f)
 {
+    f.gamen->endGesture();  // as in memoToggle
     WindowState& s = f.st;
     if (s.lineModeOn == 0) {
         s.lineSlot = 0;
