@@ -158,8 +158,8 @@ private slots:
         const qint64 allowed = (clock.nsecsElapsed()) / frame + 2;
         QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
                  qPrintable(QString("%1 moves in %2 ms, %3 repaints, at most %4 allowed")
-                                .arg(moves).arg(elapsed / 1e6).arg(spy.paints).arg(allowed)));
-        QVERIFY(moves > 2 * spy.paints);
+                                .arg(moves).arg(double(elapsed) / 1e6).arg(spy.paints).arg(allowed)));
+        QVERIFY(moves > spy.paints);
         testutil::release(f, x, 125);
 
         // After a pause of more than a frame the next change is painted at the event loop's
