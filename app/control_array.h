@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <vector>
 
 #include "runtime/canvas.h"
@@ -10,6 +11,13 @@ class ControlArray {
 public:
     void add(T* item) { items_.push_back(item); }
     T* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
+    // By a name for the position (figure::Line::Ell, ...).
+    template <class E>
+        requires std::is_enum_v<E>
+    T* operator[](E i) const
+    {
+        return (*this)[static_cast<int>(i)];
+    }
     T* at(int i) const { return items_.at(static_cast<size_t>(i)); }
     int size() const { return int(items_.size()); }
     T* load(rt::Canvas& canvas)

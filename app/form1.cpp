@@ -9,6 +9,7 @@
 #include "figure/figure.h"
 #include "print/print.h"
 #include "runtime/fonts.h"
+#include "runtime/palette.h"
 #include "runtime/qt_printer.h"
 #include "runtime/style.h"
 #include "tools/tools.h"
@@ -189,13 +190,14 @@ void Form1::buildCanvas()
     lines(Line3, rt::Layer::Figure, 6, QColor(0, 0, 255), 2);
     lines(Line4, rt::Layer::Straight, 5, red, 4);
 
-    static const char* names[5] = {"ell", "m", "p", "q", "r"};
+    static const char* names[5] = {"ell", "m", "p", "q", "r"};  // as figure::Picture
     for (int i = 0; i < 5; ++i) {
         rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
         pic->setPicture(QImage(pictureFile(names[i], false)), pictureFile(names[i], true));
         Image1.add(pic);
     }
 
+    // As figure::PointLabel.
     static const char16_t* captions[6] = {u"Ａ", u"Ｂ", u"Ｃ", u"Ａ'", u"Ｂ'", u"Ｃ'"};
     static const int widths[6] = {24, 22, 23, 34, 32, 33};
     const QFont mincho = rt::minchoFont(29, true);
@@ -257,7 +259,7 @@ void Form1::Form_Load()
     // Pixel units: every place and size in this program is in pixels already.
     gamen->setDrawWidth(3);
     tools::createGrid(*this);
-    st.penColor = 12;
+    st.penColor = rt::pal::Red;
     options->select(Option1[0]);
     options->select(Option2[3]);
     ShowInitialScreen(*this);

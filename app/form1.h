@@ -45,14 +45,14 @@ public:
 
     // --- canvas and its items -----------------------------------------------------------
     rt::Canvas* gamen = nullptr;
-    ControlArray<rt::LineItem> Line1;   // p, q, r, ell, m
-    ControlArray<rt::LineItem> Line2;   // copy of ell, continuations of ell and m
-    ControlArray<rt::LineItem> Line3;   // parallel marks
+    ControlArray<rt::LineItem> Line1;   // p, q, r, ell, m (figure::Line)
+    ControlArray<rt::LineItem> Line2;   // copy of ell, continuations (figure::Line2Slot)
+    ControlArray<rt::LineItem> Line3;   // parallel marks, two for each of p, q, r
     ControlArray<rt::LineItem> Line4;   // straight lines
     ControlArray<rt::LineItem> Line5;   // horizontal grid lines
     ControlArray<rt::LineItem> Line6;   // vertical grid lines
-    ControlArray<rt::LabelItem> Label2; // point labels
-    ControlArray<rt::PictureItem> Image1;  // line-name pictures
+    ControlArray<rt::LabelItem> Label2; // point labels (figure::PointLabel)
+    ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
     rt::LabelItem* Label5 = nullptr;    // name label
     rt::CircleShape* Shape1 = nullptr;  // eraser circle
 

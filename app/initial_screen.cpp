@@ -22,7 +22,7 @@ void ShowInitialScreen(Form1& f)
     f.st.memoOn = 0;
     f.st.lineModeOn = 0;
     f.st.lineSlot = 0;
-    f.st.dragTarget = 0;
+    f.st.dragTarget = figure::DragTarget::Nothing;
     f.st.gridOn = 0;
     // No pen or rubber band may go on following a pointer whose button was let go elsewhere.
     f.st.penDown = 0;

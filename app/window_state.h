@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "figure/figure.h"
+
 // The window's variables, for the life of the program. Field names and widths are the ones
 // every handler reads and writes directly.
 struct WindowState {
@@ -16,7 +18,7 @@ struct WindowState {
     int16_t mExtShown = 0;
 
     // dragging
-    int16_t dragTarget = 0;
+    figure::DragTarget dragTarget = figure::DragTarget::Nothing;
     double lastX = 0;
     float lastY = 0;
 

@@ -59,7 +59,7 @@ bool ellTurns(benchmark::State& state, Form1& f, float x0)
     figure::onMouseMove(f, rt::LeftButton, 0, x0 + 10, float(f.st.ellTopY));
     figure::onMouseMove(f, rt::LeftButton, 0, x0, float(f.st.ellTopY));
     deliverPosted(f);
-    if (f.st.dragTarget != 5 || f.Line1[3]->X1() != x0) {
+    if (f.st.dragTarget != figure::DragTarget::EllTop || f.Line1[figure::Line::Ell]->X1() != x0) {
         state.SkipWithError("ell does not turn: figure dragging is not in this build");
         return false;
     }

@@ -3,11 +3,16 @@
 #include "figure/placement.h"
 #include "figure/placing.h"
 #include "runtime/geometry.h"
+#include "runtime/palette.h"
 
 using figure::ell;
 using figure::em;
+using figure::Line;
+using figure::Line2Slot;
+using figure::Picture;
 using figure::placeLabel;
 using figure::placeSegment;
+using figure::PointLabel;
 
 void ResetFigure(Form1& f)
 {
@@ -34,25 +39,26 @@ void ResetFigure(Form1& f)
     const double heights[3] = {s.pY, s.qY, s.rY};
     for (int i = 0; i < 3; ++i) {
         placeSegment(f.Line1[i], figure::parallelLine(heights[i]));
-        f.Image1[2 + i]->setTop(figure::parallelPictureTop(i, heights[i]));
-        f.Image1[2 + i]->setLeft(figure::kParallelPictureLeft);
+        rt::PictureItem* picture = f.Image1[static_cast<int>(Picture::P) + i];
+        picture->setTop(figure::parallelPictureTop(i, heights[i]));
+        picture->setLeft(figure::kParallelPictureLeft);
     }
 
     // 3. ell and its picture
-    f.Line1[3]->setX1(s.ellTopX);
-    f.Line1[3]->setY1(s.ellTopY);
-    f.Line1[3]->setX2(s.ellBottomX);
-    f.Line1[3]->setY2(s.ellBottomY);
-    f.Image1[0]->setTop(figure::transversalPictureTop(ell(s)));
-    f.Image1[0]->setLeft(figure::transversalPictureLeft(ell(s), 0));
+    f.Line1[Line::Ell]->setX1(s.ellTopX);
+    f.Line1[Line::Ell]->setY1(s.ellTopY);
+    f.Line1[Line::Ell]->setX2(s.ellBottomX);
+    f.Line1[Line::Ell]->setY2(s.ellBottomY);
+    f.Image1[Picture::Ell]->setTop(figure::transversalPictureTop(ell(s)));
+    f.Image1[Picture::Ell]->setLeft(figure::transversalPictureLeft(ell(s), 0));
 
     // 4. m and its picture, 25 pixels further right at the initial screen
-    f.Line1[4]->setX1(s.mTopX);
-    f.Line1[4]->setY1(s.mTopY);
-    f.Line1[4]->setX2(s.mBottomX);
-    f.Line1[4]->setY2(s.mBottomY);
-    f.Image1[1]->setTop(figure::transversalPictureTop(em(s)));
-    f.Image1[1]->setLeft(figure::transversalPictureLeft(em(s), 25));
+    f.Line1[Line::M]->setX1(s.mTopX);
+    f.Line1[Line::M]->setY1(s.mTopY);
+    f.Line1[Line::M]->setX2(s.mBottomX);
+    f.Line1[Line::M]->setY2(s.mBottomY);
+    f.Image1[Picture::M]->setTop(figure::transversalPictureTop(em(s)));
+    f.Image1[Picture::M]->setLeft(figure::transversalPictureLeft(em(s), 25));
 
     // 5. crossings
     s.xA = figure::crossingX(ell(s), s.pY);
@@ -64,25 +70,25 @@ void ResetFigure(Form1& f)
     s.xCPrime = figure::crossingX(em(s), s.rY);
 
     // 6. labels A, B, C, A', B', C'
-    placeLabel(f.Label2[0], ell(s), s.xA, s.pY);
-    placeLabel(f.Label2[1], ell(s), s.xB, s.qY);
-    placeLabel(f.Label2[2], ell(s), s.xC, s.rY);
-    placeLabel(f.Label2[3], em(s), s.xAPrime, s.pY);
-    placeLabel(f.Label2[4], em(s), s.xBPrime, s.qY);
-    placeLabel(f.Label2[5], em(s), s.xCPrime, s.rY);
+    placeLabel(f.Label2[PointLabel::A], ell(s), s.xA, s.pY);
+    placeLabel(f.Label2[PointLabel::B], ell(s), s.xB, s.qY);
+    placeLabel(f.Label2[PointLabel::C], ell(s), s.xC, s.rY);
+    placeLabel(f.Label2[PointLabel::APrime], em(s), s.xAPrime, s.pY);
+    placeLabel(f.Label2[PointLabel::BPrime], em(s), s.xBPrime, s.qY);
+    placeLabel(f.Label2[PointLabel::CPrime], em(s), s.xCPrime, s.rY);
 
     // 7. continuations, hidden
-    placeSegment(f.Line2[1], figure::extension(ell(s)));
-    placeSegment(f.Line2[2], figure::extension(em(s)));
-    f.Line2[1]->setVisible(false);
-    f.Line2[2]->setVisible(false);
+    placeSegment(f.Line2[Line2Slot::EllExt], figure::extension(ell(s)));
+    placeSegment(f.Line2[Line2Slot::MExt], figure::extension(em(s)));
+    f.Line2[Line2Slot::EllExt]->setVisible(false);
+    f.Line2[Line2Slot::MExt]->setVisible(false);
     s.ellExtShown = 0;
     s.mExtShown = 0;
 
     // 8. the copy of ell, parked and red
-    f.Line2[0]->setX1(figure::kParked);
-    f.Line2[0]->setX2(figure::kParked);
-    f.Line2[0]->setColorIndex(12);
+    f.Line2[Line2Slot::EllCopy]->setX1(figure::kParked);
+    f.Line2[Line2Slot::EllCopy]->setX2(figure::kParked);
+    f.Line2[Line2Slot::EllCopy]->setColorIndex(rt::pal::Red);
 
     // 9. the marks
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 #include "runtime/canvas.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -66,6 +67,12 @@ void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QCol
         p.drawLine(QLineF(x1 * dpr, y1 * dpr, x2 * dpr, y2 * dpr));
     p.end();
     raster_.setDevicePixelRatio(dpr);
+    if (complete_) {
+        if (strokeCount() < kMaxStrokes)
+            strokes_.push_back({float(x1), float(y1), float(x2), float(y2), float(w), c.rgba()});
+        else
+            dropStrokes();
+    }
     const double m = w / 2.0 + 1.5;
     markDirty(QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
                      QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m)));
@@ -77,12 +84,57 @@ void Canvas::clearRaster()
         raster_ = *background_;  // implicitly shared until the next stroke
     else
         raster_.fill(Qt::white);
+    base_ = bgStrokes_;
+    strokes_.clear();
+    strokes_.shrink_to_fit();
+    complete_ = bgComplete_;
     markDirty(QRectF(0, 0, kWidth, kHeight));
 }
 
 void Canvas::rasterToBackground()
 {
     background_ = raster_.copy();
+    if (complete_) {
+        auto all = std::make_shared<Strokes>();
+        all->reserve(strokeCount());
+        if (base_) all->insert(all->end(), base_->begin(), base_->end());
+        all->insert(all->end(), strokes_.begin(), strokes_.end());
+        bgStrokes_ = std::move(all);
+    } else {
+        bgStrokes_.reset();
+    }
+    bgComplete_ = complete_;
+    base_ = bgStrokes_;
+    strokes_.clear();
+    strokes_.shrink_to_fit();
+}
+
+void Canvas::restoreBackground(const Background& b)
+{
+    // The raster stays as it is, and so does its record.
+    background_ = b.image;
+    bgStrokes_ = b.strokes;
+    bgComplete_ = b.complete;
+}
+
+size_t Canvas::strokeCount() const { return (base_ ? base_->size() : 0) + strokes_.size(); }
+
+std::optional<Canvas::Strokes> Canvas::strokes() const
+{
+    if (!complete_) return std::nullopt;
+    Strokes all;
+    all.reserve(strokeCount());
+    if (base_) all.insert(all.end(), base_->begin(), base_->end());
+    all.insert(all.end(), strokes_.begin(), strokes_.end());
+    return all;
+}
+
+void Canvas::dropStrokes()
+{
+    complete_ = false;
+    base_.reset();
+    strokes_.clear();
+    strokes_.shrink_to_fit();
 }
 
 // --- items --------------------------------------------------------------------------------
@@ -239,10 +291,14 @@ void Canvas::paintContents(QPainter& p, const QRect& area) const
 
 void Canvas::paintContents(QPainter& p, const QRegion& region) const
 {
-    const qreal dpr = raster_.devicePixelRatio();
-    for (const QRect& r : region) {
-        const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-        p.drawImage(QRectF(r), raster_, src);
+    if (p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster)
+        paintRasterForPage(p, region);
+    else {
+        const qreal dpr = raster_.devicePixelRatio();
+        for (const QRect& r : region) {
+            const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            p.drawImage(QRectF(r), raster_, src);
+        }
     }
     const QRectF areaF(region.boundingRect());
     for (const auto& layer : layers_) {
@@ -254,6 +310,37 @@ void Canvas::paintContents(QPainter& p, const QRegion& region) const
             p.restore();
         }
     }
+}
+
+void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
+{
+    const std::optional<Strokes> all = strokes();
+    if (!all) {
+        // Too many strokes to keep: the page gets the raster's own pixels, losslessly (an image
+        // with an alpha channel is never written as JPEG).
+        const qreal dpr = raster_.devicePixelRatio();
+        const QImage img = raster_.convertToFormat(QImage::Format_ARGB32);
+        for (const QRect& r : region) {
+            const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            p.drawImage(QRectF(r), img, src);
+        }
+        return;
+    }
+    // The strokes drawn again, in order, as the raster got them: at the printer's resolution.
+    p.save();
+    for (const QRect& r : region) p.fillRect(r, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (const Stroke& s : *all) {
+        pen.setColor(QColor::fromRgba(s.color));
+        pen.setWidthF(s.width);
+        p.setPen(pen);
+        if (s.x1 == s.x2 && s.y1 == s.y2)
+            p.drawPoint(QPointF(s.x1, s.y1));
+        else
+            p.drawLine(QLineF(s.x1, s.y1, s.x2, s.y2));
+    }
+    p.restore();
 }
 
 void Canvas::paintEvent(QPaintEvent* e)

@@ -38,12 +38,29 @@ public:
     // The raster's current image becomes the background picture.
     void rasterToBackground();
     const QImage& raster() const { return raster_; }
+    // What the raster holds, kept as data for the page: every segment painted since it was
+    // last cleared, in order, the eraser's white included, on top of the background picture's
+    // own. The screen shows the raster; a printer gets these drawn again at its resolution.
+    struct Stroke {
+        float x1, y1, x2, y2;
+        float width;
+        QRgb color;
+    };
+    using Strokes = std::vector<Stroke>;
+    // Past this many segments the record stops, and the page shows the raster's pixels.
+    static constexpr size_t kMaxStrokes = 100000;
+    // The record, or nothing once it ran past its bound.
+    std::optional<Strokes> strokes() const;
+    size_t strokeCount() const;
+
     // The background picture as it stands, to be put back when a print makes no page.
     struct Background {
         std::optional<QImage> image;
+        std::shared_ptr<const Strokes> strokes;
+        bool complete = true;
     };
-    Background backgroundState() const { return {background_}; }
-    void restoreBackground(const Background& b) { background_ = b.image; }
+    Background backgroundState() const { return {background_, bgStrokes_, bgComplete_}; }
+    void restoreBackground(const Background& b);
     bool hasBackground() const { return background_.has_value(); }
     const QImage* background() const { return background_ ? &*background_ : nullptr; }
 
@@ -111,12 +128,21 @@ private:
     void makeRaster(qreal dpr);
     void flushDirty();
     void scheduleFrame();
+    void dropStrokes();
+    void paintRasterForPage(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
 
     QImage raster_;
     std::optional<QImage> background_;
+    std::shared_ptr<const Strokes> bgStrokes_;  // the background picture's record
+    bool bgComplete_ = true;
+    // The raster's record: what it was cleared or last turned into the background to, shared
+    // with the background, and what was painted since.
+    std::shared_ptr<const Strokes> base_;
+    Strokes strokes_;
+    bool complete_ = true;  // false once the record ran past its bound
     int drawWidth_ = 1;
     std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
     // Changed since the last repaint request, not yet handed to Qt: a few rectangles, since

@@ -83,7 +83,7 @@ void LineItem::setWidth(int w)
     if (visible_) markArea();
 }
 
-void LineItem::setStyle(int s)
+void LineItem::setStyle(Style s)
 {
     if (style_ == s) return;
     style_ = s;
@@ -268,14 +268,21 @@ QRectF PictureItem::bounds() const { return rect(); }
 
 void PictureItem::paint(QPainter& p) const
 {
+    // A page (a printer's or a recording for one) is drawn at more than one pixel a pixel.
+    const bool page = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
     const QTransform& t = p.worldTransform();
     const qreal scale = p.device()->devicePixelRatioF() * std::max(std::abs(t.m11()), std::abs(t.m22()));
-    if (scale > 1.0 && img2_.isNull() && !file2_.isEmpty()) {
+    if ((page || scale > 1.0) && img2_.isNull() && !file2_.isEmpty()) {
         img2_ = QImage(file2_);
         img2_.setDevicePixelRatio(2);
     }
-    const QImage& img = (scale > 1.0 && !img2_.isNull()) ? img2_ : img1_;
+    const QImage& img = ((page || scale > 1.0) && !img2_.isNull()) ? img2_ : img1_;
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (page) {
+        // An image with an alpha channel goes into a PDF losslessly, never as JPEG.
+        p.drawImage(rect(), img.convertToFormat(QImage::Format_ARGB32));
+        return;
+    }
     p.drawImage(rect(), img);
 }
 

@@ -68,8 +68,8 @@ public:
     void setColorIndex(int paletteIndex);
     int width() const { return width_; }
     void setWidth(int w);
-    int style() const { return style_; }
-    void setStyle(int s);
+    Style style() const { return style_; }
+    void setStyle(Style s);
 
     QRectF bounds() const override;
     void paint(QPainter& p) const override;
@@ -79,7 +79,7 @@ private:
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int width_ = 1;
-    int style_ = Solid;
+    Style style_ = Solid;
     friend class Canvas;
 };
 

@@ -43,9 +43,9 @@ public:
     // for that document only.
     virtual void setQueue(const QString& name) = 0;
     virtual void setOutputFile(const QString& pdfPath) = 0;
-    // 1 portrait, 2 landscape; it holds for every document that follows.
-    virtual void setOrientation(int orientation) = 0;
-    virtual int orientation() const = 0;
+    // It holds for every document that follows.
+    virtual void setOrientation(Orientation orientation) = 0;
+    virtual Orientation orientation() const = 0;
     // Puts the window's area (in its own pixels) on a page of its own, opening the document
     // when none is open. On failure no document is left open.
     virtual bool printWindow(QWidget& window, const QRect& area) = 0;

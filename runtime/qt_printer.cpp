@@ -34,6 +34,7 @@ std::vector<Piece> record(QWidget& window)
         Piece& piece = pieces.emplace_back();
         piece.pos = pos;
         QPainter p(&piece.picture);
+        p.setRenderHint(QPainter::LosslessImageRendering, true);
         w.render(&p, QPoint(), QRegion(), flags);
     };
     add(window, QPoint(), QWidget::DrawWindowBackground);
@@ -199,6 +200,9 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());
     const std::vector<Piece> pieces = record(window);
     painter_.save();
+    // Pictures of pixels that the controls' style draws go into the PDF losslessly, not as
+    // JPEG.
+    painter_.setRenderHint(QPainter::LosslessImageRendering, true);
     painter_.translate((page.width() - size.width() * scale) / 2,
                        (page.height() - size.height() * scale) / 2);
     painter_.scale(scale, scale);

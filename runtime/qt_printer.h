@@ -25,8 +25,8 @@ public:
     Answer queueState(const QString& queue, QueueState& out) override;
     void setQueue(const QString& name) override { queue_ = name; }
     void setOutputFile(const QString& pdfPath) override { outputFile_ = pdfPath; }
-    void setOrientation(int orientation) override { orientation_ = orientation; }
-    int orientation() const override { return orientation_; }
+    void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+    Orientation orientation() const override { return orientation_; }
     bool printWindow(QWidget& window, const QRect& area) override;
     bool endDoc() override;
     QString lastError() const override { return error_; }
@@ -60,7 +60,7 @@ private:
     QString queue_;                          // for the next document only
     QString outputFile_;                     // for the next document only
     QHash<QString, QString> media_;          // each queue's default paper, as last asked
-    int orientation_ = Portrait;
+    Orientation orientation_ = Portrait;
     QString error_;
 
     struct Followed {

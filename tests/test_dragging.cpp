@@ -11,6 +11,16 @@ using namespace testutil;
 
 namespace {
 
+using figure::DragTarget;
+
+// How pressRegions changes the initial screen before its press.
+enum Setup {
+    Initial,
+    EllTopAt60,        // ell's top end at x = 60, close to the left strip
+    MTopAt440,         // m's top end 40 pixels from ell's
+    QHighEllTopAt280,  // q at y = 200 and ell's top end at x = 280: the copy's region meets it
+};
+
 // The seven lines that a press paints red and every release paints black, as bits.
 constexpr int P = 1, Q = 2, Ell = 4, M = 8, EllExt = 16, MExt = 32, Copy = 64;
 
@@ -81,66 +91,64 @@ private slots:
 
     void pressRegions_data()
     {
-        QTest::addColumn<int>("setup");
+        QTest::addColumn<Setup>("setup");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
-        QTest::addColumn<int>("target");
+        QTest::addColumn<DragTarget>("target");
         QTest::addColumn<int>("red");
-        // setup 0: the initial screen; 1: ell's top end at x = 60; 2: m's top end at x = 440,
-        // 40 pixels from ell's; 3: q at y = 200 and ell's top end at x = 280, so that the
-        // copy's region meets the top end's.
-        QTest::newRow("x = 50 tests p") << 0 << 50.0 << 300.0 << 1 << P;
-        QTest::newRow("x = 51 does not test p") << 0 << 51.0 << 300.0 << 0 << 0;
-        QTest::newRow("x = 50 does not test a top end") << 1 << 50.0 << 125.0 << 0 << 0;
-        QTest::newRow("x = 51 tests a top end") << 1 << 51.0 << 125.0 << 5 << (Ell | EllExt);
-        QTest::newRow("50 above p") << 0 << 30.0 << 225.0 << 0 << 0;
-        QTest::newRow("49 above p") << 0 << 30.0 << 226.0 << 1 << P;
-        QTest::newRow("50 below p, within q") << 0 << 30.0 << 325.0 << 2 << Q;
-        QTest::newRow("p and q") << 0 << 30.0 << 310.0 << 2 << (P | Q);
-        QTest::newRow("49 below q") << 0 << 30.0 << 399.0 << 2 << Q;
-        QTest::newRow("50 below q") << 0 << 30.0 << 400.0 << 0 << 0;
-        QTest::newRow("30 left of ell's top") << 0 << 370.0 << 125.0 << 0 << 0;
-        QTest::newRow("29 left of ell's top") << 0 << 371.0 << 125.0 << 5 << (Ell | EllExt);
-        QTest::newRow("29 right of ell's top") << 0 << 429.0 << 125.0 << 5 << (Ell | EllExt);
-        QTest::newRow("30 right of ell's top") << 0 << 430.0 << 125.0 << 0 << 0;
-        QTest::newRow("50 above ell's top") << 0 << 400.0 << 75.0 << 0 << 0;
-        QTest::newRow("49 above ell's top") << 0 << 400.0 << 76.0 << 5 << (Ell | EllExt);
-        QTest::newRow("49 below ell's top") << 0 << 395.0 << 174.0 << 5 << (Ell | EllExt);
-        QTest::newRow("50 below ell's top") << 0 << 395.0 << 175.0 << 0 << 0;
-        QTest::newRow("m's top") << 0 << 475.0 << 125.0 << 6 << (M | MExt);
-        QTest::newRow("30 right of m's top") << 0 << 505.0 << 125.0 << 0 << 0;
-        QTest::newRow("both top ends") << 2 << 420.0 << 125.0 << 6 << (Ell | EllExt | M | MExt);
-        QTest::newRow("copy") << 0 << 250.0 << 360.0 << 10 << Copy;
-        QTest::newRow("49 right of the copy") << 0 << 299.0 << 350.0 << 10 << Copy;
-        QTest::newRow("50 right of the copy") << 0 << 300.0 << 350.0 << 0 << 0;
-        QTest::newRow("49 above the copy") << 0 << 250.0 << 301.0 << 10 << Copy;
-        QTest::newRow("50 above the copy") << 0 << 250.0 << 300.0 << 0 << 0;
-        QTest::newRow("copy and a top end") << 3 << 260.0 << 160.0 << 10 << (Ell | EllExt | Copy);
-        QTest::newRow("nothing") << 0 << 700.0 << 600.0 << 0 << 0;
+        QTest::newRow("x = 50 tests p") << Initial << 50.0 << 300.0 << DragTarget::P << P;
+        QTest::newRow("x = 51 does not test p") << Initial << 51.0 << 300.0 << DragTarget::Nothing << 0;
+        QTest::newRow("x = 50 does not test a top end") << EllTopAt60 << 50.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("x = 51 tests a top end") << EllTopAt60 << 51.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("50 above p") << Initial << 30.0 << 225.0 << DragTarget::Nothing << 0;
+        QTest::newRow("49 above p") << Initial << 30.0 << 226.0 << DragTarget::P << P;
+        QTest::newRow("50 below p, within q") << Initial << 30.0 << 325.0 << DragTarget::Q << Q;
+        QTest::newRow("p and q") << Initial << 30.0 << 310.0 << DragTarget::Q << (P | Q);
+        QTest::newRow("49 below q") << Initial << 30.0 << 399.0 << DragTarget::Q << Q;
+        QTest::newRow("50 below q") << Initial << 30.0 << 400.0 << DragTarget::Nothing << 0;
+        QTest::newRow("30 left of ell's top") << Initial << 370.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("29 left of ell's top") << Initial << 371.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("29 right of ell's top") << Initial << 429.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("30 right of ell's top") << Initial << 430.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("50 above ell's top") << Initial << 400.0 << 75.0 << DragTarget::Nothing << 0;
+        QTest::newRow("49 above ell's top") << Initial << 400.0 << 76.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("49 below ell's top") << Initial << 395.0 << 174.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("50 below ell's top") << Initial << 395.0 << 175.0 << DragTarget::Nothing << 0;
+        QTest::newRow("m's top") << Initial << 475.0 << 125.0 << DragTarget::MTop << (M | MExt);
+        QTest::newRow("30 right of m's top") << Initial << 505.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("both top ends") << MTopAt440 << 420.0 << 125.0 << DragTarget::MTop << (Ell | EllExt | M | MExt);
+        QTest::newRow("copy") << Initial << 250.0 << 360.0 << DragTarget::Copy << Copy;
+        QTest::newRow("49 right of the copy") << Initial << 299.0 << 350.0 << DragTarget::Copy << Copy;
+        QTest::newRow("50 right of the copy") << Initial << 300.0 << 350.0 << DragTarget::Nothing << 0;
+        QTest::newRow("49 above the copy") << Initial << 250.0 << 301.0 << DragTarget::Copy << Copy;
+        QTest::newRow("50 above the copy") << Initial << 250.0 << 300.0 << DragTarget::Nothing << 0;
+        QTest::newRow("copy and a top end") << QHighEllTopAt280 << 260.0 << 160.0 << DragTarget::Copy << (Ell | EllExt | Copy);
+        QTest::newRow("nothing") << Initial << 700.0 << 600.0 << DragTarget::Nothing << 0;
     }
     void pressRegions()
     {
-        QFETCH(int, setup);
+        QFETCH(Setup, setup);
         QFETCH(double, x);
         QFETCH(double, y);
-        QFETCH(int, target);
+        QFETCH(DragTarget, target);
         QFETCH(int, red);
         release(f(), 700, 600);  // every line black, the parked copy too
         QCOMPARE(redLines(f()), 0);
         WindowState& s = f().st;
-        if (setup == 1) s.ellTopX = 60;
-        if (setup == 2) s.mTopX = 440;
-        if (setup == 3) {
+        if (setup == EllTopAt60) s.ellTopX = 60;
+        if (setup == MTopAt440) s.mTopX = 440;
+        if (setup == QHighEllTopAt280) {
             s.qY = 200;
             s.ellTopX = 280;
         }
-        s.dragTarget = 7;  // the press starts from nothing grabbed
+        // A value no press gives: the press starts from nothing grabbed.
+        s.dragTarget = static_cast<DragTarget>(7);
         pressAt(f(), x, y);
-        QCOMPARE(int(s.dragTarget), target);
+        QCOMPARE(s.dragTarget, target);
         QCOMPARE(redLines(f()), red);
         // A grabbed copy comes out of its parked place onto its stored ends.
         rt::LineItem* copy = f().Line2[0];
-        if (target == 10)
+        if (target == DragTarget::Copy)
             QCOMPARE(QLineF(copy->X1(), copy->Y1(), copy->X2(), copy->Y2()),
                      QLineF(400, 125, 100, 575));
         else
@@ -168,7 +176,7 @@ private slots:
         QCOMPARE(f().Line2[0]->X1(), 450.f);
 
         pressAt(f(), 400, 125);
-        QCOMPARE(int(s.dragTarget), 5);
+        QCOMPARE(s.dragTarget, DragTarget::EllTop);
         move(f(), 430, 125);
         QCOMPARE(s.ellTopX, 430.0);
         QCOMPARE(s.ellBottomX, 70.0);  // through B = (250, 350)
@@ -208,11 +216,11 @@ private slots:
         QCOMPARE(s.xB, 250.0);
 
         release(f(), 100, 125);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(redLines(f()), 0);
         // The copy is grabbed on ell again and drawn on top of it.
         pressAt(f(), 250, 350);
-        QCOMPARE(int(s.dragTarget), 10);
+        QCOMPARE(s.dragTarget, DragTarget::Copy);
         QCOMPARE(QLineF(copy->X1(), copy->Y1(), copy->X2(), copy->Y2()),
                  QLineF(100, 125, 400, 575));
     }
@@ -222,7 +230,7 @@ private slots:
         WindowState& s = f().st;
         QCOMPARE(f().Image1[1]->left(), float(475 + 25 + 35 * 150 / 450.0));
         pressAt(f(), 475, 125);
-        QCOMPARE(int(s.dragTarget), 6);
+        QCOMPARE(s.dragTarget, DragTarget::MTop);
         // Straight down: nothing turns, but the picture loses the initial screen's 25 pixels.
         move(f(), 475, 140);
         QCOMPARE(s.mTopX, 475.0);
@@ -262,7 +270,7 @@ private slots:
         WindowState& s = f().st;
         rt::LineItem* copy = f().Line2[0];
         pressAt(f(), 250, 360);
-        QCOMPARE(int(s.dragTarget), 10);
+        QCOMPARE(s.dragTarget, DragTarget::Copy);
         QCOMPARE(copy->color(), QColor(255, 0, 0));
         move(f(), 280, 370);
         QCOMPARE(QLineF(copy->X1(), copy->Y1(), copy->X2(), copy->Y2()),
@@ -282,10 +290,10 @@ private slots:
         // The grab point went along: 45 pixels from it grabs, 51 does not, where the old
         // grab point (250) would have.
         pressAt(f(), 325, 350);
-        QCOMPARE(int(s.dragTarget), 10);
+        QCOMPARE(s.dragTarget, DragTarget::Copy);
         release(f(), 325, 350);
         pressAt(f(), 229, 350);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         release(f(), 229, 350);
 
         // Dragging q leaves the grab point's x where it was.
@@ -294,7 +302,7 @@ private slots:
         QCOMPARE(int(s.copyQX), 280);
         QCOMPARE(copy->X1(), 430.f);
         pressAt(f(), 325, 400);
-        QCOMPARE(int(s.dragTarget), 10);
+        QCOMPARE(s.dragTarget, DragTarget::Copy);
     }
 
     void parallelDrag_data()
@@ -351,11 +359,11 @@ private slots:
     {
         for (int bit = P; bit <= Copy; bit <<= 1) draggable(f(), bit)->setColorIndex(12);
         f().Line1[2]->setColorIndex(12);  // r is none of them
-        QCOMPARE(int(f().st.dragTarget), 0);
+        QCOMPARE(f().st.dragTarget, DragTarget::Nothing);
         release(f(), 700, 600);
         QCOMPARE(redLines(f()), 0);
         QCOMPARE(f().Line1[2]->color(), QColor(255, 0, 0));
-        QCOMPARE(int(f().st.dragTarget), 0);
+        QCOMPARE(f().st.dragTarget, DragTarget::Nothing);
     }
 
     void idleMoveReplacesTheLabels()
@@ -390,7 +398,7 @@ private slots:
         QCOMPARE(s.ellTopX, 450.0);
         canvasEvent(f(), QEvent::MouseButtonPress, 450, 125, Qt::RightButton,
                     Qt::LeftButton | Qt::RightButton);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(s.ellTopX, 400.0);
         QCOMPARE(f().Line1[3]->X1(), 400.f);
         QCOMPARE(redLines(f()), Ell | EllExt | Copy);  // red until the next release
@@ -436,7 +444,7 @@ private slots:
         WindowState& s = f().st;
         // (410, 150) lies on the picture of ell and within the press region of its top end.
         pressAt(f(), 410, 150);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(redLines(f()), Copy);
         move(f(), 450, 150);
         QCOMPARE(s.ellTopX, 400.0);
@@ -486,7 +494,7 @@ private slots:
         QCOMPARE(int(s.mExtShown), m);
         QCOMPARE(f().Line2[1]->visible(), ell == 1);
         QCOMPARE(f().Line2[2]->visible(), m == 1);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(s.pY, 275.0);
         QCOMPARE(s.qY, 350.0);
     }
@@ -497,7 +505,7 @@ private slots:
         moveTo(f(), 281, 331);
         // (280, 330) is on the label B and within the copy's press region.
         press(f(), 280, 330);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(f().Line2[0]->X1(), 1000.f);
         move(f(), 330, 380);
         QCOMPARE(s.lastX, 281.0);  // the canvas handlers got nothing
@@ -520,7 +528,7 @@ private slots:
             rt::LineItem* ext = f().Line2[line - 2];
             const float picLeft = pic->left(), extX2 = ext->X2();
             pressAt(f(), topX, 125);
-            QCOMPARE(int(s.dragTarget), line == 3 ? 5 : 6);
+            QCOMPARE(s.dragTarget, line == 3 ? DragTarget::EllTop : DragTarget::MTop);
             for (int x : {int(topX) + 50, int(topX) - 30}) {
                 f().Label2[line == 3 ? 1 : 4]->setLeft(0);
                 move(f(), x, 125);
@@ -573,7 +581,7 @@ private slots:
         QCOMPARE(s.qY, qY);
         const WindowState before = s;
         pressAt(f(), x0, y0);
-        QVERIFY(s.dragTarget != 0);
+        QVERIFY(s.dragTarget != DragTarget::Nothing);
         // Out there and back, in big steps and in small ones, painting as it goes.
         QElapsedTimer timer;
         timer.start();
@@ -619,14 +627,14 @@ private slots:
         QPointingDevice* screen = device.get();
         const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
         QTest::touchEvent(f().gamen, screen).press(0, QPoint(400, 125) + frame);
-        QCOMPARE(int(s.dragTarget), 5);
+        QCOMPARE(s.dragTarget, DragTarget::EllTop);
         QCOMPARE(f().Line1[3]->color(), QColor(255, 0, 0));
         QTest::touchEvent(f().gamen, screen).move(0, QPoint(420, 140) + frame);
         QTest::touchEvent(f().gamen, screen).move(0, QPoint(440, 150) + frame);
         QCOMPARE(s.ellTopX, 440.0);  // no jump from the old pointer position
         QCOMPARE(s.ellBottomX, 60.0);
         QTest::touchEvent(f().gamen, screen).release(0, QPoint(440, 150) + frame);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, DragTarget::Nothing);
         QCOMPARE(f().Line1[3]->color(), QColor(0, 0, 0));
         // A tap on the picture of m shows its continuation.
         QTest::touchEvent(f().gamen, screen).press(0, QPoint(520, 140) + frame);

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(f().Line2[picture + 1]->visible(), shown == 1);
         QCOMPARE(picture == 0 ? int(s.mExtShown) : s.ellExtShown, 0);
         QCOMPARE(s.gridOn, 1);
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, figure::DragTarget::Nothing);
         QVERIFY(!anythingRed(f()));
         // Nothing was left holding the pointer: a move with no button moves nothing, and the
         // next left click on the same picture toggles it.
@@ -180,7 +180,7 @@ private slots:
         move(f(), x0 + 20, y0 + 10);
         move(f(), x0 + 40, y0 + 20);  // the last place the canvas sees with the button down
         const QPointF last(x0 + 40, y0 + 20);
-        QVERIFY(s.dragTarget == 5 || s.penDown == 1 || s.lineDrawing == 1);
+        QVERIFY(s.dragTarget == figure::DragTarget::EllTop || s.penDown == 1 || s.lineDrawing == 1);
 
         std::unique_ptr<QWidget> other;
         switch (Interrupt(interrupt)) {
@@ -224,7 +224,7 @@ private slots:
 
         // Ended as a release at the last place seen: ell turned that far and black again, the
         // stroke inked up to there, the line finished there in slot 1 with its box ticked.
-        QCOMPARE(int(s.dragTarget), 0);
+        QCOMPARE(s.dragTarget, figure::DragTarget::Nothing);
         QCOMPARE(s.penDown, 0);
         QCOMPARE(s.lineDrawing, 0);
         QVERIFY(!anythingRed(f()));

@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <optional>
 #include <tuple>
@@ -31,13 +35,13 @@ struct FakePrinter final : rt::Printer {
     QString name = QStringLiteral("fake");
     bool failPrint = false, failEnd = false;
     QStringList calls;
-    int orient = Portrait;
+    Orientation orient = Portrait;
     QString outputFile;
     bool open = false;
     struct Page {
         QString caption;
         bool backgroundIsRaster = false;
-        int orientation = 0;
+        Orientation orientation = Portrait;
         QString outputFile;
     };
     QList<Page> pages;
@@ -56,12 +60,12 @@ struct FakePrinter final : rt::Printer {
     }
     void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
-    void setOrientation(int o) override
+    void setOrientation(Orientation o) override
     {
-        calls << QStringLiteral("orientation %1").arg(o);
+        calls << QStringLiteral("orientation %1").arg(int(o));
         orient = o;
     }
-    int orientation() const override { return orient; }
+    Orientation orientation() const override { return orient; }
     bool printWindow(QWidget& window, const QRect&) override
     {
         calls << QStringLiteral("printWindow");
@@ -226,8 +230,8 @@ private slots:
         QCOMPARE(d.input->prompts.size(), printedBefore ? 2 : 1);
         QVERIFY(Snapshot(f) == before);
         QCOMPARE(printer->calls, QStringList());
-        QCOMPARE(printer->orientation(), printedBefore ? int(rt::Printer::Landscape)
-                                                       : int(rt::Printer::Portrait));
+        QCOMPARE(printer->orientation(),
+                 printedBefore ? rt::Printer::Landscape : rt::Printer::Portrait);
         QVERIFY(d.messages->titles.isEmpty());
         QCOMPARE(d.save->asked, 0);
     }
@@ -264,7 +268,7 @@ private slots:
         QCOMPARE(printer->pages.size(), 1);
         QCOMPARE(printer->pages[0].caption, QStringLiteral("名前：") + name);
         QVERIFY(printer->pages[0].backgroundIsRaster);
-        QCOMPARE(printer->pages[0].orientation, int(rt::Printer::Landscape));
+        QCOMPARE(printer->pages[0].orientation, rt::Printer::Landscape);
         QVERIFY(printer->pages[0].outputFile.isEmpty());  // to the printer, not a file
         QVERIFY(d.messages->titles.isEmpty());
         QVERIFY(sameState(st, f.st));  // modes, pens, figure untouched
@@ -358,6 +362,96 @@ private slots:
         }
     }
 
+    void pageIsSharpAndLossless()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        // A thick pen stroke, part of it erased, and beside it a straight line of the same
+        // width and colour, which the page gets as a line.
+        f.gamen->setDrawWidth(6);
+        for (int x = 100; x < 300; x += 4) f.gamen->paintSegment(x, 100, x + 4, 100, Qt::red);
+        f.gamen->setDrawWidth(25);
+        f.gamen->paintSegment(250, 100, 250, 100, Qt::white);
+        rt::LineItem* line = f.Line4[0];
+        line->setEnds(100, 200, 300, 200);
+        line->setWidth(6);
+        line->setColor(Qt::red);
+        line->setVisible(true);
+        f.Command6->click();
+
+        // No image on the page is stored lossily.
+        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
+                                                             {QStringLiteral("-list"), printer->file}))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        for (const QString& l : images) {
+            const QStringList cols = l.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 8);
+            QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"), qPrintable(l));
+        }
+
+        // At 300 dpi the stroke's edge goes from white to full red as quickly as the line's.
+        const QImage page = pdfPage(printer->file, 300, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        QVERIFY(!win.isEmpty());
+        const double s = win.width() / double(Form1::kInsideWidth);
+        const QPoint origin = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        auto edgePixels = [&](double cx, double cy) {  // across a red band centred at cy
+            const int x = int(win.left() + (origin.x() + cx) * s);
+            int partial = 0, full = 0;
+            for (int y = int(win.top() + (origin.y() + cy - 8) * s);
+                 y <= int(win.top() + (origin.y() + cy + 8) * s); ++y) {
+                const QRgb c = page.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 30) ++full;
+                else if (qGreen(c) < 225) ++partial;
+            }
+            return std::pair(partial, full);
+        };
+        const auto [strokeEdge, strokeFull] = edgePixels(150, 100);
+        const auto [lineEdge, lineFull] = edgePixels(150, 200);
+        QVERIFY2(strokeFull > 10 && lineFull > 10, qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
+        QVERIFY2(std::abs(strokeFull - lineFull) <= 2, qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
+        QVERIFY2(strokeEdge <= lineEdge + 1,
+                 qPrintable(QStringLiteral("edge of the stroke %1 px, of the line %2 px").arg(strokeEdge).arg(lineEdge)));
+        // The eraser's white went onto the page too, in its place.
+        const auto [erasedEdge, erasedFull] = edgePixels(250, 100);
+        QCOMPARE(erasedFull, 0);
+        Q_UNUSED(erasedEdge);
+    }
+
+    void maximizedWindowPrintsTheSamePage()
+    {
+        QTemporaryDir dir;
+        QImage pages[2];
+        for (int i = 0; i < 2; ++i) {
+            Form1 f;
+            script(f, {QStringLiteral("テスト")});
+            auto* printer = new PdfPrinter;
+            printer->name = QStringLiteral("test");
+            printer->file = dir.filePath(QStringLiteral("%1.pdf").arg(i));
+            f.printer.reset(printer);
+            f.show();
+            if (i == 1) f.resize(1700, 1100);  // as large as a maximized window on a big screen
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            strokes(f, Qt::red, 100);
+            f.Command6->click();
+            pages[i] = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page%1").arg(i)));
+        }
+        QCOMPARE(pages[1].size(), pages[0].size());
+        QCOMPARE(windowOnPage(pages[1]), windowOnPage(pages[0]));
+        qsizetype differ = 0;
+        for (int y = 0; y < pages[0].height(); ++y)
+            for (int x = 0; x < pages[0].width(); ++x)
+                differ += pages[0].pixel(x, y) != pages[1].pixel(x, y);
+        QVERIFY2(differ < pages[0].width() * pages[0].height() / 1000,
+                 qPrintable(QStringLiteral("%1 pixels differ").arg(differ)));
+    }
+
     void secondPrintShowsOnlySecondName()
     {
         QTemporaryDir dir;
@@ -377,7 +471,7 @@ private slots:
         QVERIFY(second.contains(QStringLiteral("名前：二郎")));
         QVERIFY(!second.contains(QStringLiteral("一郎")));
         QCOMPARE(pdfInfo(dir.filePath(QStringLiteral("2.pdf"))).pages, 1);
-        QCOMPARE(printer->orientation(), int(rt::Printer::Landscape));
+        QCOMPARE(printer->orientation(), rt::Printer::Landscape);
     }
 
     // --- the background picture -------------------------------------------------------------
@@ -520,6 +614,114 @@ private slots:
         }
         QCOMPARE(d.messages->warnings.size(), 1);
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：太郎"));
+    }
+
+    void failedSaveLeavesNoTrace_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("existing");  // a file of that name is there before
+        QTest::newRow("full file system, new file") << QStringLiteral("tmpfs") << false;
+        QTest::newRow("full file system, file there") << QStringLiteral("tmpfs") << true;
+        QTest::newRow("full device") << QStringLiteral("/dev/full") << false;
+    }
+    void failedSaveLeavesNoTrace()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        QString target;
+        bool mounted = false;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted) QProcess::execute(QStringLiteral("umount"), {dir.path()});
+        });
+        if (where == QLatin1String("tmpfs")) {
+            // A file system too small for the page (a page is some hundred kilobytes).
+            QProcess mount;
+            mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                  QStringLiteral("-o"), QStringLiteral("size=16k"),
+                                                  QStringLiteral("tmpfs"), dir.path()});
+            if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+                QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs (needs root): %1")
+                                     .arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+            mounted = true;
+            target = dir.filePath(QStringLiteral("page.pdf"));
+        } else {
+            if (!QFileInfo::exists(where)) QSKIP("no /dev/full here");
+            target = where;
+        }
+        const QByteArray old = "an earlier page";
+        if (existing) {
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QCOMPARE(earlier.write(old), old.size());
+        }
+
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        f.printer.reset(new PdfPrinter);  // no printer: the page is saved
+        d.messages->answer = true;
+        d.save->answer = target;
+        strokes(f, Qt::red, 100);
+        const Snapshot before(f);
+        f.Command6->click();
+
+        QCOMPARE(d.messages->warnings.size(), 1);
+        QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("ディスクに空きがありません")),
+                 qPrintable(d.messages->warnings[0]));
+        QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("保存できませんでした")),
+                 qPrintable(d.messages->warnings[0]));
+        QVERIFY(Snapshot(f) == before);  // no page, no name on the label
+        if (mounted) {
+            // Only what was there before: no half-written page, no file left beside it.
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(left, existing ? QStringList{QStringLiteral("page.pdf")} : QStringList());
+            if (existing) {
+                QFile kept(target);
+                QVERIFY(kept.open(QIODevice::ReadOnly));
+                QCOMPARE(kept.readAll(), old);
+            }
+        } else {
+            QVERIFY(!QFileInfo(target).isFile());  // the device is still a device
+        }
+    }
+
+    void strokeRecordStaysBounded()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        rt::Canvas& c = *f.gamen;
+        c.setDrawWidth(3);
+        for (int i = 0; i < 10; ++i) c.paintSegment(100 + i, 100, 101 + i, 100, Qt::red);
+        f.Command6->click();
+        QCOMPARE(c.strokeCount(), size_t(10));
+        // After the initial screen only what the background picture needs is kept.
+        for (int i = 0; i < 50; ++i) c.paintSegment(100, 200 + i, 100, 201 + i, Qt::blue);
+        QCOMPARE(c.strokeCount(), size_t(60));
+        ShowInitialScreen(f);
+        QCOMPARE(c.strokeCount(), size_t(10));
+        QVERIFY(c.strokes().has_value());
+
+        // Past its bound the record is dropped, and the page shows the raster's pixels instead.
+        for (size_t i = 0; i <= rt::Canvas::kMaxStrokes; ++i)
+            c.paintSegment(200 + double(i % 300), 300, 201 + double(i % 300), 300, Qt::red);
+        QVERIFY(!c.strokes().has_value());
+        QCOMPARE(c.strokeCount(), size_t(0));
+        f.Command6->click();
+        const QImage page = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        const double s = win.width() / double(Form1::kInsideWidth);
+        const QPoint origin = c.pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        QVERIFY(isRed(page.pixel(int(win.left() + (origin.x() + 350) * s),
+                                 int(win.top() + (origin.y() + 300) * s))));
+        // A new initial screen starts from the picture of that print, whose record is gone too.
+        ShowInitialScreen(f);
+        QVERIFY(!c.strokes().has_value());
+        QCOMPARE(c.strokeCount(), size_t(0));
     }
 
     // --- the real message box and save dialog ---------------------------------------------

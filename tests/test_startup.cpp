@@ -26,7 +26,7 @@ QString snapshot(Form1& f)
       << w.mTopX << ' ' << w.mBottomX << ' ' << w.copyTopX << ' ' << w.copyBottomX << ' '
       << w.copyTopY << ' ' << w.copyBottomY << ' ' << w.xA << ' ' << w.xB << ' ' << w.xC << ' '
       << w.xAPrime << ' ' << w.xBPrime << ' ' << w.xCPrime << ' ' << w.copyQX << ' '
-      << w.ellExtShown << ' ' << w.mExtShown << ' ' << w.dragTarget << ' ' << w.memoOn << ' '
+      << w.ellExtShown << ' ' << w.mExtShown << ' ' << int(w.dragTarget) << ' ' << w.memoOn << ' '
       << w.lineModeOn << ' ' << w.lineSlot << ' ' << w.penColor << ' ' << w.lineColor << ' '
       << w.gridOn << ' ' << w.penDown << ' ' << w.lineDrawing << '\n';
     auto lines = [&](const ControlArray<rt::LineItem>& arr) {
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(s.memoOn, 0);
         QCOMPARE(s.lineModeOn, 0);
         QCOMPARE(s.lineSlot, 0);
-        QCOMPARE(s.dragTarget, int16_t(0));
+        QCOMPARE(s.dragTarget, figure::DragTarget::Nothing);
         QCOMPARE(s.gridOn, 0);
 
         const float shift = 31.f * 300 / 450;
@@ -266,7 +266,7 @@ private slots:
         // Disturb what the initial screen owns, directly, as the tools and drags would.
         f.st.memoOn = 1;
         f.st.lineSlot = 3;
-        f.st.dragTarget = 5;
+        f.st.dragTarget = figure::DragTarget::EllTop;
         f.st.pY = 100;
         f.st.ellTopX = 600;
         f.st.penDown = 1;

@@ -6,12 +6,15 @@ namespace tools {
 
 namespace {
 struct Pen {
-    int color, width;
+    rt::pal::Index color;
+    int width;
     bool eraser;
 };
+// Option1(0) ... Option1(7): the thin row, then the thick row.
 constexpr Pen kPens[8] = {
-    {12, 3, false}, {10, 3, false}, {9, 3, false}, {15, 15, true},
-    {12, 6, false}, {10, 6, false}, {9, 6, false}, {15, 25, true},
+    {rt::pal::Red, 3, false},   {rt::pal::Green, 3, false}, {rt::pal::Blue, 3, false},
+    {rt::pal::White, 15, true}, {rt::pal::Red, 6, false},   {rt::pal::Green, 6, false},
+    {rt::pal::Blue, 6, false},  {rt::pal::White, 25, true},
 };
 }  // namespace
 

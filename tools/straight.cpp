@@ -1,15 +1,17 @@
 #include "app/form1.h"
 #include "figure/placement.h"
 #include "runtime/controls.h"
+#include "runtime/palette.h"
 #include "tools/tools.h"
 
 namespace tools {
 
 void colourOption(Form1& f, int index)
 {
-    static constexpr int kColours[4] = {12, 10, 9, 0};
+    static constexpr rt::pal::Index kColours[4] = {rt::pal::Red, rt::pal::Green, rt::pal::Blue,
+                                                   rt::pal::Black};
     f.Shape1->setVisible(false);
-    f.st.lineColor = static_cast<int16_t>(kColours[index]);
+    f.st.lineColor = kColours[index];
 }
 
 void slotBox(Form1& f, int index)
