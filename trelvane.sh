@@ -30,9 +30,12 @@ cups_for_tests() {
   fi
 }
 
-# The same lists stand in README.md ("Building by hand"); keep the two in step.
+# The same lists stand in README.md ("Building by hand"); keep the two in step. Qt's own
+# Japanese texts come from qt6-translations-l10n; rsvg-convert draws the PNG icons; with
+# libxcb1-dev the program measures the X screen before it picks a larger scale.
 need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libcups2-dev
-      fonts-ipafont-gothic fonts-ipafont-mincho)
+      fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n librsvg2-bin libxcb1-dev
+      pkg-config)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev pkg-config valgrind shellcheck)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/accessibility.h"
 #include "figure/figure.h"
 #include "print/print.h"
 #include "runtime/fonts.h"
@@ -17,6 +18,9 @@
 namespace {
 
 const QColor kWindowGreen(192, 255, 192);
+// Disabled captions: lighter than the black of enabled ones, yet at least 3 : 1 against the
+// green even where anti-aliasing thins the strokes, so they stay readable on a projector.
+const QColor kDisabledCaption(80, 112, 80);
 
 void paintBackground(QWidget* w, const QColor& c)
 {
@@ -32,6 +36,8 @@ void shareBackground(QWidget* w, const QColor& c)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, kDisabledCaption);
     w->setPalette(pal);
 }
 
@@ -69,6 +75,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
     buildCanvas();
     bindEvents();
     setFocusOrder();
+    nameControls(*this);
     Form_Load();
 }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/desktop.h"
 #include "app/form1.h"
+#include "app/screen_room.h"
 
 namespace {
 
@@ -43,11 +45,13 @@ int main(int argc, char** argv)
     QStringList held;
     heldMessages = &held;
     qInstallMessageHandler(onQtMessage);
+    if (const int status = desktop::applyScaleOption(argc, argv); status >= 0) return status;
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
     heldMessages = nullptr;
     for (const QString& m : held) std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
-    QApplication::setApplicationName(QStringLiteral("trelvane"));
+    desktop::setIdentity();
+    desktop::loadQtTranslations(app);
     Form1 window;
     window.show();
     return app.exec();

@@ -19,6 +19,23 @@ install(FILES ${pkg_src}/${TRELVANE_APP_ID}.svg
 install(FILES ${pkg_out}/${TRELVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# Docks, menus and the window lists of older desktops look for bitmaps at fixed sizes; they are
+# drawn from the one SVG while building, so they never drift from it.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED DOC "rsvg-convert, from Debian's librsvg2-bin")
+set(TRELVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_pngs)
+foreach(size ${TRELVANE_ICON_SIZES})
+  set(png ${pkg_out}/icons/${size}x${size}/${TRELVANE_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pkg_out}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${pkg_src}/${TRELVANE_APP_ID}.svg
+    DEPENDS ${pkg_src}/${TRELVANE_APP_ID}.svg
+    COMMENT "Drawing the ${size}x${size} icon" VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icon_pngs})
+
 # Debian wants the changelog and the manual page compressed, without a time stamp, and the
 # copyright beside the changelog.
 foreach(doc changelog trelvane.1)
@@ -52,10 +69,11 @@ while the lines are dragged with the mouse.
 Freehand pens, an eraser, straight lines and a grid annotate the same canvas,
 and the window can be printed with the user's name. All texts of the window
 are Japanese.")
-# The Qt libraries come from the binary's own links; the fonts and the X11 platform plugin
-# are loaded at run time, so no link shows them.
+# The Qt libraries come from the binary's own links; the fonts, the X11 platform plugin and
+# Qt's Japanese translations are loaded at run time, so no link shows them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -45,12 +45,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 
 # --- the files, and nothing else
+icon_sizes=(16 22 24 32 48 64 128 256)
+icon_files=()
+for n in "${icon_sizes[@]}"; do icon_files+=("usr/share/icons/hicolor/${n}x${n}/apps/$id.png"); done
 expected=$(printf '%s\n' \
   usr/bin/trelvane \
   usr/share/applications/$id.desktop \
   usr/share/doc/trelvane/changelog.gz \
   usr/share/doc/trelvane/copyright \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
+  "${icon_files[@]}" \
   usr/share/man/man1/trelvane.1.gz \
   usr/share/metainfo/$id.metainfo.xml | sort)
 actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
@@ -99,6 +103,68 @@ if have xmllint; then
   if [ -z "${w:-}" ] || [ "$w" != "$h" ]; then fail "the icon's viewBox '$vb' is not square"; fi
 fi
 
+# Bitmap icons: real PNGs of their folder's size, drawn from the SVG (its green corner, not blank).
+for n in "${icon_sizes[@]}"; do
+  png=$root/usr/share/icons/hicolor/${n}x${n}/apps/$id.png
+  [ -f "$png" ] || continue
+  desc=$(file -b "$png")
+  [[ "$desc" == "PNG image data, $n x $n,"* ]] || fail "${n}x${n} icon is: $desc"
+  if have python3; then
+    python3 - "$png" "$n" <<'PY' || fail "${n}x${n} icon does not show the picture"
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+n = int(sys.argv[2])
+pos, idat, ihdr = 8, b'', None
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b'IHDR': ihdr = struct.unpack('>IIBBBBB', body)
+    if kind == b'IDAT': idat += body
+    pos += 12 + length
+w, h, depth, colour = ihdr[:4]
+assert depth == 8 and colour == 6, ihdr  # 8-bit RGBA
+bpp = 4
+raw = zlib.decompress(idat)
+rows, prev, stride = [], bytearray(w * bpp), w * bpp
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a = line[x - bpp] if x >= bpp else 0
+        b, c = prev[x], prev[x - bpp] if x >= bpp else 0
+        if f == 1: line[x] = (line[x] + a) & 255
+        elif f == 2: line[x] = (line[x] + b) & 255
+        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line); prev = line
+def px(x, y): return tuple(rows[y][x * bpp:x * bpp + bpp])
+# Outside the rounded square it is clear; most of it is opaque, and not all one colour.
+assert px(0, 0)[3] == 0, px(0, 0)
+opaque = [px(x, y) for y in range(h) for x in range(w) if px(x, y)[3] > 128]
+assert len(opaque) > w * h // 2, len(opaque)
+assert len(set(opaque)) > 2, set(opaque)
+PY
+  fi
+done
+
+# The desktop actions that start the window larger.
+actions=$(key Actions)
+[ "$actions" = "fit-screen;one-and-a-half;" ] || fail "desktop Actions is '$actions'"
+action_key() { sed -n "/^\[Desktop Action $1\]/,/^\[/p" "$desktop" | grep -m1 "^$2=" | cut -d= -f2-; }
+[ "$(action_key fit-screen 'Name\[ja\]')" = "拡大表示（画面に合わせる）" ] || fail "fit-screen action's Japanese name"
+[ "$(action_key fit-screen Exec)" = "trelvane --scale=fit" ] || fail "fit-screen action's Exec"
+[ "$(action_key one-and-a-half 'Name\[ja\]')" = "拡大表示（1.5 倍）" ] || fail "one-and-a-half action's Japanese name"
+[ "$(action_key one-and-a-half Exec)" = "trelvane --scale=1.5" ] || fail "one-and-a-half action's Exec"
+
+# The licence, machine-readable, where Debian and AppStream look for it.
+copyright=$root/usr/share/doc/trelvane/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+ licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the GPL's text"
+grep -qi 'all rights reserved' "$copyright" && fail "the copyright file still reserves all rights"
+
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 if have xmllint; then
   [ "$(xmllint --xpath 'string(/component/id)' "$metainfo")" = "$id" ] || fail "metainfo id is not $id"
@@ -108,6 +174,9 @@ if have xmllint; then
     fail "metainfo does not provide the binary trelvane"
   [ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")" = "$version" ] ||
     fail "metainfo's latest release is not $version"
+  [ "$(xmllint --xpath 'string(/component/project_license)' "$metainfo")" = GPL-3.0-or-later ] ||
+    fail "metainfo's project_license is not GPL-3.0-or-later"
+  [ -n "$(xmllint --xpath 'string(/component/metadata_license)' "$metainfo")" ] || fail "metainfo has no metadata_license"
 fi
 if have appstreamcli; then
   # Strict: infos and warnings fail too; only pedantic hints pass.
@@ -124,7 +193,7 @@ zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane 
 depends=$(field Depends)
 echo "Depends: $depends"
 dep_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
-for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
+for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins qt6-translations-l10n libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
   grep -qx "$p" <<<"$dep_names" || fail "Depends lacks $p"
 done
 for p in $dep_names; do
@@ -140,12 +209,12 @@ if have readelf; then
   done
 fi
 
-# --- lintian: warnings are shown, errors fail
+# --- lintian, pedantic too: any tag fails, down to the pedantic ones.
 if have lintian; then
-  lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
   lrc=$?
   grep -v 'running with root privileges' "$tmp/lintian.log"
-  grep -q '^E: ' "$tmp/lintian.log" && fail "lintian reports errors"
+  grep -qE '^[EWIPX]: ' "$tmp/lintian.log" && fail "lintian has something to say"
   [ $lrc -eq 0 ] || grep -q '^E: ' "$tmp/lintian.log" || fail "lintian ended with status $lrc"
 fi
 

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/form1.h"
+
+namespace {
+
+const char kToggleProperty[] = "trelvaneToggle";
+
+bool isOn(const QWidget* w) { return w->font().bold(); }
+
+// A push button that stays a push button for the mouse but reports its tool's on/off state the
+// way toggle buttons do, so a screen reader says "pressed" or "not pressed".
+class ToggleButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ToggleButtonAccessible(QPushButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = isOn(widget());
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
+            return static_cast<QPushButton*>(widget())->text();
+        return own;
+    }
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << pressAction() << toggleAction();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() || name == toggleAction())
+            static_cast<QPushButton*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+// The canvas is a drawing surface, not a plain frame.
+class CanvasAccessible final : public QAccessibleWidget {
+public:
+    explicit CanvasAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Canvas) {}
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object)
+{
+    if (auto* b = qobject_cast<QPushButton*>(object); b && b->property(kToggleProperty).toBool())
+        return new ToggleButtonAccessible(b);
+    if (auto* c = qobject_cast<rt::Canvas*>(object)) return new CanvasAccessible(c);
+    return nullptr;
+}
+
+QString onOff(bool on) { return on ? QStringLiteral("オン") : QStringLiteral("オフ"); }
+
+// Follows the caption's weight: a change of font is the moment a tool is switched on or off.
+class ToggleWatcher final : public QObject {
+public:
+    explicit ToggleWatcher(QPushButton* b) : QObject(b), button_(b) { update(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == button_ && e->type() == QEvent::FontChange) {
+            const bool before = on_;
+            update();
+            if (on_ != before) {
+                QAccessible::State changed;
+                changed.checked = true;
+                QAccessibleStateChangeEvent ev(button_, changed);
+                QAccessible::updateAccessibility(&ev);
+            }
+        }
+        return false;
+    }
+
+private:
+    void update()
+    {
+        on_ = isOn(button_);
+        button_->setAccessibleDescription(onOff(on_));
+    }
+    QPushButton* button_;
+    bool on_ = false;
+};
+
+void makeToggle(QPushButton* b)
+{
+    b->setProperty(kToggleProperty, true);
+    // Qt made and kept a plain button's interface when the caption was set; drop it, so the
+    // next one asked for comes from the factory.
+    if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(b))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+    b->installEventFilter(new ToggleWatcher(b));
+}
+
+}  // namespace
+
+void nameControls(Form1& f)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+
+    struct Named {
+        QWidget* w;
+        const char* name;
+        const char* description;
+    };
+    const Named buttons[] = {
+        {f.Command1, "初期画面", "道具をすべて止め、図形を初めの位置に戻す"},
+        {f.Command2, "終了", "プログラムを終わる"},
+        {f.Command3, "メモ", nullptr},
+        {f.Command4, "方眼", nullptr},
+        {f.Command5, "直線", nullptr},
+        {f.Command6, "印刷", "名前を入れて画面を印刷する"},
+    };
+    for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) makeToggle(b);
+    for (const Named& n : buttons) {
+        n.w->setAccessibleName(QString::fromUtf8(n.name));
+        if (n.description) n.w->setAccessibleDescription(QString::fromUtf8(n.description));
+    }
+
+    const QString colours[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
+                                QStringLiteral("黒")};
+    const QString pens[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
+                             QStringLiteral("消しゴム")};
+    for (int i = 0; i < 4; ++i) {
+        f.Option1[i]->setAccessibleName(QStringLiteral("細字 ") + pens[i]);
+        f.Option1[4 + i]->setAccessibleName(QStringLiteral("太字 ") + pens[i]);
+        f.Option2[i]->setAccessibleName(QStringLiteral("直線の色 ") + colours[i]);
+    }
+    for (int i = 0; i < 5; ++i)
+        f.Check1[i]->setAccessibleName(QStringLiteral("直線 %1").arg(i + 1));
+
+    f.Label1->setAccessibleName(f.Label1->text());
+    for (QLabel* l : f.Label4) l->setAccessibleName(l->text());
+    f.gamen->setAccessibleName(QStringLiteral("図形の画面"));
+    f.gamen->setAccessibleDescription(
+        QStringLiteral("平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす"));
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the README's picture of the window: starts the built program on a virtual X screen
+# (Xvfb), waits for its window and captures exactly that window.
+#   doc/screenshot.sh [PROGRAM] [OUTPUT.png]
+# PROGRAM defaults to build/app/trelvane, OUTPUT to doc/screenshot.png. DISPLAY_NUMBER=N picks
+# the X display to use; without it Xvfb takes a free one. Needs xvfb, xdotool and imagemagick.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-$root/build/app/trelvane}
+out=${2:-$root/doc/screenshot.png}
+[ -x "$program" ] || { echo "screenshot.sh: no program at $program (build it first)" >&2; exit 1; }
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is not installed" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+if [ -n "${DISPLAY_NUMBER:-}" ]; then
+  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb=$!
+  display=:$DISPLAY_NUMBER
+  for _ in $(seq 50); do xdotool getdisplaygeometry --display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+else
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  display=:$(head -n1 "$tmp/display")
+fi
+export DISPLAY=$display
+xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$tmp/xvfb.log" >&2; echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+
+mkdir -m 700 "$tmp/runtime"
+XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb "$program" &
+app=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Trelvane \(by Ostrevik\)$' 2>/dev/null | head -n1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
+sleep 1  # the first paint
+import -window "$window" -depth 8 "$out"
+echo "wrote $out"
