@@ -18,7 +18,6 @@ public:
     {
         return (*this)[static_cast<int>(i)];
     }
-    T* at(int i) const { return items_.at(static_cast<size_t>(i)); }
     int size() const { return int(items_.size()); }
     T* load(rt::Canvas& canvas)
     {

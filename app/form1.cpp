@@ -264,9 +264,9 @@ void Form1::Form_Load()
 {
     setWindowTitle(QStringLiteral("Trelvane (by Ostrevik)"));
     // Pixel units: every place and size in this program is in pixels already.
-    gamen->setDrawWidth(3);
+    gamen->setDrawWidth(3);  // start-up's own step; the pen chosen below sets it again
     tools::createGrid(*this);
-    st.penColor = rt::pal::Red;
+    st.penColor = rt::pal::Red;  // likewise, before the pen's handler sets the same colour
     options->select(Option1[0]);
     options->select(Option2[3]);
     ShowInitialScreen(*this);

@@ -4,7 +4,6 @@
 
 #include "app/form1.h"
 #include "figure/figure.h"
-#include "figure/placement.h"
 #include "tools/tools.h"
 
 void ShowInitialScreen(Form1& f)
@@ -12,7 +11,7 @@ void ShowInitialScreen(Form1& f)
     f.gamen->setDrawWidth(3);
     f.gamen->clearRaster();
     f.Shape1->setVisible(false);
-    rt::setBold(f.Command4, false);
+    rt::setBold(f.Command4, false);  // the initial screen's own step; hideGrid does it again
     rt::setBold(f.Command3, false);
     rt::setBold(f.Command5, false);
     tools::hideGrid(f);
@@ -28,8 +27,5 @@ void ShowInitialScreen(Form1& f)
     f.st.penDown = 0;
     f.st.lineDrawing = 0;
     ResetFigure(f);
-    for (auto* l : f.Line4) {
-        l->setX1(figure::kParked);
-        l->setX2(figure::kParked);
-    }
+    for (auto* l : f.Line4) l->park();
 }

@@ -119,6 +119,7 @@ public:
 void BM_FigureMoveRepaint(benchmark::State& state)
 {
     Form1 f;
+    f.gamen->setFrameInterval(0);  // every move its own repaint, not one a frame
     f.show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     PaintCounter counter;

@@ -24,7 +24,8 @@ done
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: the server stays up when its last client goes, or the next start may find it gone.
+Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'set +e; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
 export DISPLAY=":$dnum"
@@ -35,9 +36,15 @@ out=$(mktemp)
 # One start of each first, so that both find their files in the page cache.
 "$watch" --settle 0 "$floor" >/dev/null
 "$watch" --settle 0 "$program" >/dev/null
+# A start that failed gives no line: its figures are not the previous start's.
+start() {
+    local line
+    if line=$("$watch" --settle "$settle" "$2"); then echo "$1 $line" >>"$out"
+    else echo "a start of $1 failed; left out" >&2; fi
+}
 for _ in $(seq "$runs"); do
-    echo "floor $("$watch" --settle "$settle" "$floor")" >>"$out"
-    echo "trelvane $("$watch" --settle "$settle" "$program")" >>"$out"
+    start floor "$floor"
+    start trelvane "$program"
 done
 
 awk -v runs="$runs" '
@@ -47,6 +54,7 @@ function median(a, n,    i, j, t) {
 }
 {
     who = $1
+    delete v
     for (k = 2; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }
     n[who]++
     ms[who, n[who]] = v["first_paint_ms"]; rss[who, n[who]] = v["rss_kb"]
@@ -57,11 +65,11 @@ END {
         lo[who] = a[1]; hi[who] = a[n[who]]
         delete a; for (i = 1; i <= n[who]; i++) a[i] = rss[who, i]; r[who] = median(a, n[who])
     }
-    printf "%d starts each, alternately\n", runs
+    printf "%s starts each, alternately (floor %s, trelvane %s measured)\n", runs, n["floor"], n["trelvane"]
     printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "floor", m["floor"], lo["floor"], hi["floor"], r["floor"] / 1024
     printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "trelvane", m["trelvane"], lo["trelvane"], hi["trelvane"], r["trelvane"] / 1024
-    printf "start-up ratio trelvane/floor: %.2fx of the medians, %.2fx of the minima (goal under 1.5x)\n", m["trelvane"] / m["floor"], lo["trelvane"] / lo["floor"]
-    printf "memory above the floor: %.1f MB (goal under 12 MB)\n", (r["trelvane"] - r["floor"]) / 1024
+    printf "start-up ratio trelvane/floor: %.2fx of the medians, %.2fx of the minima (goal 1.25x)\n", m["trelvane"] / m["floor"], lo["trelvane"] / lo["floor"]
+    printf "memory above the floor: %.1f MB (goal 8 MB)\n", (r["trelvane"] - r["floor"]) / 1024
 }' "$out"
 rm -f "$out"
 

@@ -18,16 +18,6 @@ namespace {
 void setXs(rt::LineItem* l, double x1, double x2) { l->setEnds(x1, l->Y1(), x2, l->Y2()); }
 
 
-// A parallel line (p or q) with its picture and marks at the new height; the picture's left
-// is fixed.
-void placeParallel(Form1& f, int i, double y)
-{
-    placeSegment(f.Line1[i], parallelLine(y));
-    f.Image1[static_cast<int>(Picture::P) + i]->setTop(parallelPictureTop(i, y));
-    placeSegment(f.Line3[2 * i], mark(y, false));
-    placeSegment(f.Line3[2 * i + 1], mark(y, true));
-}
-
 // The turn of a transversal about its crossing with q. Returns false, changing nothing, when
 // the top end lies at q's height: no line through both exists, so the line stays as it is.
 // The picture is placed before the bottom end moves, so it goes by the bottom end of before.
@@ -38,7 +28,7 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
     const std::optional<double> newBottom = pivotBottomX(pivotX, newTop, topY, bottomY, qY);
     if (!newBottom) return false;
     topX = newTop;
-    picture->setLeft(transversalPictureLeft({topX, topY, bottomX, bottomY}, 0));
+    placePicture(picture, {topX, topY, bottomX, bottomY}, 0);
     bottomX = *newBottom;
     setXs(line, topX, bottomX);
     placeSegment(continuation, extension({topX, topY, bottomX, bottomY}));
@@ -109,7 +99,7 @@ void figureMove(Form1& f, float x, float y)
             s.copyTopY = s.ellTopY;
             s.copyBottomY = rt::toInt16(s.ellBottomY);
             s.copyQX = rt::toInt16(s.xB);
-            setXs(f.Line2[Line2Slot::EllCopy], kParked, kParked);
+            f.Line2[Line2Slot::EllCopy]->park();
         }
         break;
     case DragTarget::MTop:
@@ -129,19 +119,7 @@ void figureMove(Form1& f, float x, float y)
     }
 
     // Also with nothing grabbed: the crossings and their labels always follow the lines.
-    const Transversal l = ell(s), m = em(s);
-    s.xA = crossingX(l, s.pY);
-    s.xAPrime = crossingX(m, s.pY);
-    s.xB = crossingX(l, s.qY);
-    s.xBPrime = crossingX(m, s.qY);
-    s.xC = crossingX(l, s.rY);
-    s.xCPrime = crossingX(m, s.rY);
-    placeLabel(f.Label2[PointLabel::A], l, s.xA, s.pY);
-    placeLabel(f.Label2[PointLabel::B], l, s.xB, s.qY);
-    f.Label2[PointLabel::C]->setLeft(labelLeft(l, s.xC));  // r never moves
-    placeLabel(f.Label2[PointLabel::APrime], m, s.xAPrime, s.pY);
-    placeLabel(f.Label2[PointLabel::BPrime], m, s.xBPrime, s.qY);
-    f.Label2[PointLabel::CPrime]->setLeft(labelLeft(m, s.xCPrime));
+    placeCrossings(f);
 }
 
 void figureRelease(Form1& f)

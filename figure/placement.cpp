@@ -24,11 +24,6 @@ double transversalPictureLeft(const Transversal& t, double d)
     return t.topX + d;
 }
 
-Place transversalPicture(const Transversal& t, double d)
-{
-    return {transversalPictureLeft(t, d), transversalPictureTop(t)};
-}
-
 double crossingX(const Transversal& t, double h)
 {
     return (t.topX - t.bottomX) * (t.bottomY - h) / (t.bottomY - t.topY) + t.bottomX;
@@ -39,8 +34,6 @@ double labelLeft(const Transversal& t, double x)
     if (t.topX > t.bottomX) return x + 31 * (t.topX - t.bottomX) / (t.bottomY - t.topY);
     return x;
 }
-
-Place label(const Transversal& t, double x, double h) { return {labelLeft(t, x), labelTop(h)}; }
 
 Segment extension(const Transversal& t)
 {

@@ -13,15 +13,10 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
-struct Place {
-    double left, top;
-};
-
 inline constexpr double kParallelLeft = 50;
 inline constexpr double kParallelRight = 750;
 inline constexpr double kMarkTipX = 680;
 inline constexpr double kMarkTailX = 660;
-inline constexpr double kParked = 1000;  // x of a line that is out of use
 
 // The parallel line at height y, from the left strip to the right.
 Segment parallelLine(double y);
@@ -35,7 +30,6 @@ double parallelPictureTop(int i, double y);
 inline constexpr double kParallelPictureLeft = 50;
 
 // The picture of a transversal, with the extra offset d added to its left.
-Place transversalPicture(const Transversal& t, double d);
 double transversalPictureLeft(const Transversal& t, double d);
 inline double transversalPictureTop(const Transversal& t) { return t.topY + 10; }
 
@@ -43,7 +37,6 @@ inline double transversalPictureTop(const Transversal& t) { return t.topY + 10; 
 double crossingX(const Transversal& t, double h);
 
 // Label of the crossing at (x, h) on t.
-Place label(const Transversal& t, double x, double h);
 double labelLeft(const Transversal& t, double x);
 inline double labelTop(double h) { return h - 31; }
 

@@ -5,6 +5,8 @@
 #include "figure/placement.h"
 #include "runtime/items.h"
 
+class Form1;
+
 namespace figure {
 
 inline Transversal ell(const WindowState& s)
@@ -14,11 +16,28 @@ inline Transversal ell(const WindowState& s)
 inline Transversal em(const WindowState& s) { return {s.mTopX, s.mTopY, s.mBottomX, s.mBottomY}; }
 
 inline void placeSegment(rt::LineItem* l, const Segment& g) { l->setEnds(g.x1, g.y1, g.x2, g.y2); }
+inline void placeSegment(rt::LineItem* l, const Transversal& t)
+{
+    l->setEnds(t.topX, t.topY, t.bottomX, t.bottomY);
+}
 
 inline void placeLabel(rt::LabelItem* label, const Transversal& t, double x, double h)
 {
     label->setLeft(labelLeft(t, x));
     label->setTop(labelTop(h));
 }
+
+// The picture of a transversal, d further right than the rule puts it.
+inline void placePicture(rt::PictureItem* picture, const Transversal& t, double d)
+{
+    picture->setTop(transversalPictureTop(t));
+    picture->setLeft(transversalPictureLeft(t, d));
+}
+
+// Parallel i (p 0, q 1, r 2) at height y, with its picture's top and its two marks.
+void placeParallel(Form1& f, int i, double y);
+
+// The six crossings of ell and m with p, q and r, and their labels.
+void placeCrossings(Form1& f);
 
 }  // namespace figure

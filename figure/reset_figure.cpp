@@ -1,6 +1,5 @@
 #include "app/form1.h"
 #include "figure/figure.h"
-#include "figure/placement.h"
 #include "figure/placing.h"
 #include "runtime/geometry.h"
 #include "runtime/palette.h"
@@ -10,7 +9,6 @@ using figure::em;
 using figure::Line;
 using figure::Line2Slot;
 using figure::Picture;
-using figure::placeLabel;
 using figure::placeSegment;
 using figure::PointLabel;
 
@@ -35,49 +33,26 @@ void ResetFigure(Form1& f)
     s.mTopY = 125;
     s.mBottomY = 575;
 
-    // 2. p, q, r with their pictures
+    // 2. p, q, r with their pictures and marks
     const double heights[3] = {s.pY, s.qY, s.rY};
     for (int i = 0; i < 3; ++i) {
-        placeSegment(f.Line1[i], figure::parallelLine(heights[i]));
-        rt::PictureItem* picture = f.Image1[static_cast<int>(Picture::P) + i];
-        picture->setTop(figure::parallelPictureTop(i, heights[i]));
-        picture->setLeft(figure::kParallelPictureLeft);
+        figure::placeParallel(f, i, heights[i]);
+        f.Image1[static_cast<int>(Picture::P) + i]->setLeft(figure::kParallelPictureLeft);
     }
 
     // 3. ell and its picture
-    f.Line1[Line::Ell]->setX1(s.ellTopX);
-    f.Line1[Line::Ell]->setY1(s.ellTopY);
-    f.Line1[Line::Ell]->setX2(s.ellBottomX);
-    f.Line1[Line::Ell]->setY2(s.ellBottomY);
-    f.Image1[Picture::Ell]->setTop(figure::transversalPictureTop(ell(s)));
-    f.Image1[Picture::Ell]->setLeft(figure::transversalPictureLeft(ell(s), 0));
+    placeSegment(f.Line1[Line::Ell], ell(s));
+    figure::placePicture(f.Image1[Picture::Ell], ell(s), 0);
 
     // 4. m and its picture, 25 pixels further right at the initial screen
-    f.Line1[Line::M]->setX1(s.mTopX);
-    f.Line1[Line::M]->setY1(s.mTopY);
-    f.Line1[Line::M]->setX2(s.mBottomX);
-    f.Line1[Line::M]->setY2(s.mBottomY);
-    f.Image1[Picture::M]->setTop(figure::transversalPictureTop(em(s)));
-    f.Image1[Picture::M]->setLeft(figure::transversalPictureLeft(em(s), 25));
+    placeSegment(f.Line1[Line::M], em(s));
+    figure::placePicture(f.Image1[Picture::M], em(s), 25);
 
-    // 5. crossings
-    s.xA = figure::crossingX(ell(s), s.pY);
-    s.xAPrime = figure::crossingX(em(s), s.pY);
-    s.xB = figure::crossingX(ell(s), s.qY);
+    // 5. crossings and labels A, B, C, A', B', C'
+    figure::placeCrossings(f);
     s.copyQX = rt::toInt16(s.xB);
-    s.xBPrime = figure::crossingX(em(s), s.qY);
-    s.xC = figure::crossingX(ell(s), s.rY);
-    s.xCPrime = figure::crossingX(em(s), s.rY);
 
-    // 6. labels A, B, C, A', B', C'
-    placeLabel(f.Label2[PointLabel::A], ell(s), s.xA, s.pY);
-    placeLabel(f.Label2[PointLabel::B], ell(s), s.xB, s.qY);
-    placeLabel(f.Label2[PointLabel::C], ell(s), s.xC, s.rY);
-    placeLabel(f.Label2[PointLabel::APrime], em(s), s.xAPrime, s.pY);
-    placeLabel(f.Label2[PointLabel::BPrime], em(s), s.xBPrime, s.qY);
-    placeLabel(f.Label2[PointLabel::CPrime], em(s), s.xCPrime, s.rY);
-
-    // 7. continuations, hidden
+    // 6. continuations, hidden
     placeSegment(f.Line2[Line2Slot::EllExt], figure::extension(ell(s)));
     placeSegment(f.Line2[Line2Slot::MExt], figure::extension(em(s)));
     f.Line2[Line2Slot::EllExt]->setVisible(false);
@@ -85,14 +60,7 @@ void ResetFigure(Form1& f)
     s.ellExtShown = 0;
     s.mExtShown = 0;
 
-    // 8. the copy of ell, parked and red
-    f.Line2[Line2Slot::EllCopy]->setX1(figure::kParked);
-    f.Line2[Line2Slot::EllCopy]->setX2(figure::kParked);
+    // 7. the copy of ell, parked and red
+    f.Line2[Line2Slot::EllCopy]->park();
     f.Line2[Line2Slot::EllCopy]->setColorIndex(rt::pal::Red);
-
-    // 9. the marks
-    for (int i = 0; i < 3; ++i) {
-        placeSegment(f.Line3[2 * i], figure::mark(heights[i], false));
-        placeSegment(f.Line3[2 * i + 1], figure::mark(heights[i], true));
-    }
 }

@@ -4,8 +4,11 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/geometry.h"
 
@@ -172,30 +175,100 @@ CircleShape* Canvas::addCircle(Layer layer, int index)
 
 void Canvas::markDirty(const QRectF& r)
 {
+    // Being shown paints everything.
+    if (!isVisible()) return;
     // Clip while still in reals: far-off items would overflow whole-pixel rectangles.
     const QRectF clipped = r & QRectF(0, 0, kWidth, kHeight);
     if (clipped.isEmpty()) return;
-    const QRect area = clipped.toAlignedRect();
-    if (dirty_.isEmpty()) {
-        // The first change asks for a paint; what the later ones add is handed over just
-        // before the window paints (see eventFilter), so a burst of changes costs one request.
-        dirty_ = area;
-        update(area.translated(kFrame, kFrame));
-    } else {
-        dirty_ |= area;
+    QRect area = clipped.toAlignedRect();
+    for (int i = 0; i < dirtyCount_; ++i)
+        if (dirty_[i].contains(area)) return;
+    auto size = [](const QRect& a) { return qint64(a.width()) * a.height(); };
+    for (;;) {
+        // Rectangles that overlap become one: Qt would cut overlapping ones into many bands,
+        // each painted and sent on its own, and each costs more than the pixels it saves.
+        int hit = -1;
+        for (int i = 0; i < dirtyCount_ && hit < 0; ++i)
+            if (dirty_[i].intersects(area)) hit = i;
+        if (hit >= 0) {
+            area |= dirty_[hit];
+            dirty_[hit] = dirty_[--dirtyCount_];
+            continue;
+        }
+        if (dirtyCount_ < kDirtyRects) {
+            dirty_[dirtyCount_++] = area;
+            break;
+        }
+        // Full: join the two of the four whose joint box adds the least unchanged area.
+        QRect all[kDirtyRects + 1];
+        std::copy(dirty_, dirty_ + kDirtyRects, all);
+        all[kDirtyRects] = area;
+        int bi = 0, bj = 1;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < kDirtyRects + 1; ++i)
+            for (int j = i + 1; j < kDirtyRects + 1; ++j) {
+                const qint64 extra = size(all[i] | all[j]) - size(all[i]) - size(all[j]);
+                if (extra < best) { best = extra; bi = i; bj = j; }
+            }
+        area = all[bi] | all[bj];
+        dirtyCount_ = 0;
+        for (int i = 0; i < kDirtyRects + 1; ++i)
+            if (i != bi && i != bj) dirty_[dirtyCount_++] = all[i];
     }
+    if (!paintAsked_ && !frameTimer_.isActive()) scheduleFrame();
+}
+
+QRegion Canvas::dirtyRegion() const
+{
+    QRegion r;
+    for (int i = 0; i < dirtyCount_; ++i) r += dirty_[i];
+    return r;
+}
+
+qint64 Canvas::frameInterval() const
+{
+    if (frameNs_ >= 0) return frameNs_;
+    const QScreen* s = screen();
+    const qreal hz = s ? s->refreshRate() : 60;
+    return qint64(1e9 / std::clamp(hz > 0 ? hz : 60, 24.0, 240.0));
+}
+
+void Canvas::scheduleFrame()
+{
+    // The first change after a pause is painted at once; one that comes sooner than a frame
+    // after the last repaint waits for the frame, and whatever else changes meanwhile joins it.
+    const qint64 frame = frameInterval();
+    const qint64 since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() : frame;
+    if (since >= frame) {
+        flushDirty();
+        return;
+    }
+    const int ms = int((frame - since + 999999) / 1000000);
+    frameTimer_.start(ms, Qt::PreciseTimer, this);
+}
+
+void Canvas::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != frameTimer_.timerId()) {
+        QFrame::timerEvent(e);
+        return;
+    }
+    frameTimer_.stop();
+    flushDirty();
 }
 
 void Canvas::flushDirty()
 {
-    if (dirty_.isEmpty()) return;
-    update(dirty_.translated(kFrame, kFrame));
-    dirty_ = QRect();
+    if (dirtyCount_ == 0) return;
+    for (int i = 0; i < dirtyCount_; ++i) update(dirty_[i].translated(kFrame, kFrame));
+    dirtyCount_ = 0;
+    paintAsked_ = true;
 }
 
 bool Canvas::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::UpdateRequest && watched == window()) flushDirty();
+    // What changed after the repaint was asked for goes into the same repaint.
+    if (e->type() == QEvent::UpdateRequest && watched == window() && paintAsked_) flushDirty();
     return false;
 }
 
@@ -204,7 +277,9 @@ void Canvas::showEvent(QShowEvent* e)
     QFrame::showEvent(e);
     window()->removeEventFilter(this);
     window()->installEventFilter(this);
-    dirty_ = QRect();  // being shown paints everything
+    dirtyCount_ = 0;  // being shown paints everything
+    paintAsked_ = false;
+    frameTimer_.stop();
 }
 
 // --- painting -----------------------------------------------------------------------------
@@ -272,8 +347,11 @@ void Canvas::paintEvent(QPaintEvent* e)
 {
     if (!qFuzzyCompare(devicePixelRatioF(), raster_.devicePixelRatio()))
         makeRaster(devicePixelRatioF());
-    // Changes made since the paint was asked for and not yet handed over: paint them next.
-    flushDirty();
+    // Changes made since the paint was asked for and not yet handed over go into the next
+    // one, a frame from now.
+    paintAsked_ = false;
+    sinceFrame_.start();
+    if (dirtyCount_ > 0 && !frameTimer_.isActive()) scheduleFrame();
     QPainter p(this);
     if (!contentsRect().contains(e->rect())) drawFrame(&p);
     const QRegion area =

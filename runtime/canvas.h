@@ -1,5 +1,7 @@
 #pragma once
 // The picture canvas: a persistent raster beneath overlay items, with pointer routing.
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
 #include <QRect>
@@ -96,6 +98,15 @@ public:
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
+    // The area changed and not yet painted, as at most kDirtyRects rectangles.
+    QRegion dirtyRegion() const;
+    static constexpr int kDirtyRects = 3;
+
+    // The least time from one repaint to the next: changes that come faster are painted
+    // together in the next one. By default one frame of the window's screen; zero paints each
+    // change at the event loop's next turn.
+    void setFrameInterval(qint64 ns) { frameNs_ = ns; }
+    qint64 frameInterval() const;
 
     static int buttonCode(Qt::MouseButton b);
     static int shiftCode(Qt::KeyboardModifiers m);
@@ -110,11 +121,13 @@ protected:
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
 
 private:
     void adopt(Item* item);
     void makeRaster(qreal dpr);
     void flushDirty();
+    void scheduleFrame();
     void dropStrokes();
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
@@ -132,7 +145,15 @@ private:
     bool complete_ = true;  // false once the record ran past its bound
     int drawWidth_ = 1;
     std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
-    QRect dirty_;  // changed since the last repaint request, not yet handed to Qt
+    // Changed since the last repaint request, not yet handed to Qt: a few rectangles, since
+    // one box around a slanted line is mostly empty, but not many, since each rectangle costs
+    // its own painting and sending.
+    QRect dirty_[kDirtyRects];
+    int dirtyCount_ = 0;
+    bool paintAsked_ = false;      // handed to Qt, not yet painted
+    QBasicTimer frameTimer_;       // runs only while a change waits for the next frame
+    QElapsedTimer sinceFrame_;     // since the last repaint began
+    qint64 frameNs_ = -1;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.
     Item* pressedItem_ = nullptr;

@@ -23,7 +23,6 @@ public:
     // Selects the option and runs its handler before returning, also when it was selected.
     void select(QRadioButton* b);
     QRadioButton* selected() const;
-    QButtonGroup* group() const { return group_; }
 
 private:
     QButtonGroup* group_;

@@ -50,6 +50,10 @@ protected:
     friend class Canvas;
 };
 
+// x at both ends of an overlay line out of use (a free straight-line slot, the copy of ell):
+// outside the canvas. Such a line is parked rather than hidden.
+inline constexpr double kParkedX = 1000;
+
 class LineItem final : public Item {
 public:
     enum Style { Solid = 1, Dotted = 3 };
@@ -63,6 +67,8 @@ public:
     void setX2(double v) { setCoord(x2_, v); }
     void setY2(double v) { setCoord(y2_, v); }
     void setEnds(double x1, double y1, double x2, double y2);
+    // Both ends to x = kParkedX; the y's stay.
+    void park() { setEnds(kParkedX, y1_, kParkedX, y2_); }
     QColor color() const { return color_; }
     void setColor(const QColor& c);
     void setColorIndex(int paletteIndex);

@@ -2,6 +2,7 @@
 // A seeded, reproducible stream of what users do to the window, with the invariants the
 // program promises checked after every event, and shrinking of a failing stream.
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -28,6 +29,10 @@ enum class Kind {
     Press,       // a: Qt button, at x, y
     Move,        // at x, y, with the buttons held
     Release,     // a: Qt button, at x, y
+    // What takes the pointer from the canvas, mostly while a button is held there:
+    ModalDialog,   // a modal dialog opens and closes; a = 1: the buttons come up over it
+    OtherWindow,   // another window becomes active and then this one; a = 1: buttons up there
+    ReleaseUnseen, // the buttons come up where the canvas cannot see it; then a move to x, y
 };
 
 struct Event {
@@ -54,6 +59,7 @@ public:
 
 private:
     std::string check(const Event& e);
+    void activate(QAbstractButton* b);
     Hooks hooks_;
     std::unique_ptr<Form1> f_;
     Qt::MouseButtons held_;
@@ -89,6 +95,9 @@ inline std::string describe(const Event& e)
     case Kind::Press: std::snprintf(buf, sizeof buf, "press button %d at (%g, %g)", e.a, e.x, e.y); break;
     case Kind::Move: std::snprintf(buf, sizeof buf, "move to (%g, %g)", e.x, e.y); break;
     case Kind::Release: std::snprintf(buf, sizeof buf, "release button %d at (%g, %g)", e.a, e.x, e.y); break;
+    case Kind::ModalDialog: std::snprintf(buf, sizeof buf, "a modal dialog opens%s", e.a ? ", buttons up over it" : ""); break;
+    case Kind::OtherWindow: std::snprintf(buf, sizeof buf, "another window active%s", e.a ? ", buttons up there" : ""); break;
+    case Kind::ReleaseUnseen: std::snprintf(buf, sizeof buf, "buttons up unseen, then move to (%g, %g)", e.x, e.y); break;
     }
     return buf;
 }
@@ -98,28 +107,36 @@ inline void Runner::reset()
     f_ = std::make_unique<Form1>();
     f_->endProgram = [] {};  // the exit button is clicked too; the run goes on
     f_->show();
+    f_->activateWindow();
     if (hooks_.prepare) hooks_.prepare(*f_);
     held_ = Qt::NoButton;
+}
+
+// A user's click when no button is down; while one holds the canvas, the pointer cannot reach
+// the control, but the keyboard can: focus and Space.
+inline void Runner::activate(QAbstractButton* b)
+{
+    if (held_ == Qt::NoButton) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+    }
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
 }
 
 inline std::string Runner::apply(const Event& e)
 {
     Form1& f = *f_;
-    // While a button is held on the canvas, the canvas has the pointer: no control can be
-    // clicked until the release.
-    const bool control = e.kind == Kind::Button || e.kind == Kind::PenOption ||
-                         e.kind == Kind::LineColour || e.kind == Kind::SlotBox;
-    if (control && held_ != Qt::NoButton) return check(e);
     switch (e.kind) {
     case Kind::Button: {
         QPushButton* b[6] = {f.Command1, f.Command2, f.Command3, f.Command4, f.Command5, f.Command6};
         if (e.a == 6 && !hooks_.prepare) break;  // prints only with a scripted dialog
-        QTest::mouseClick(b[e.a - 1], Qt::LeftButton);
+        activate(b[e.a - 1]);
         break;
     }
-    case Kind::PenOption: QTest::mouseClick(f.Option1[e.a], Qt::LeftButton); break;
-    case Kind::LineColour: QTest::mouseClick(f.Option2[e.a], Qt::LeftButton); break;
-    case Kind::SlotBox: QTest::mouseClick(f.Check1[e.a], Qt::LeftButton); break;
+    case Kind::PenOption: activate(f.Option1[e.a]); break;
+    case Kind::LineColour: activate(f.Option2[e.a]); break;
+    case Kind::SlotBox: activate(f.Check1[e.a]); break;
     case Kind::Picture: {
         if (held_ != Qt::NoButton) break;
         const QPointF c = f.Image1[e.a]->rect().center();
@@ -142,6 +159,35 @@ inline std::string Runner::apply(const Event& e)
         testutil::canvasEvent(f, QEvent::MouseButtonRelease, e.x, e.y, b, held_);
         break;
     }
+    case Kind::ModalDialog: {
+        QDialog d(&f);
+        d.setModal(true);
+        d.show();
+        if (e.a) held_ = Qt::NoButton;  // the release goes to the dialog, or nowhere
+        d.close();
+        break;
+    }
+    case Kind::OtherWindow: {
+        // The window the user works in is the active one, as a press on it makes it.
+        if (!f.isActiveWindow()) {
+            f.activateWindow();
+            if (!QTest::qWaitForWindowActive(&f)) return "the window could not be made active";
+        }
+        QWidget other;
+        other.setGeometry(950, 700, 60, 40);
+        other.show();
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other)) return "another window could not be made active";
+        if (e.a) held_ = Qt::NoButton;
+        other.close();
+        f.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f)) return "the window could not be made active again";
+        break;
+    }
+    case Kind::ReleaseUnseen:
+        held_ = Qt::NoButton;
+        testutil::canvasEvent(f, QEvent::MouseMove, e.x, e.y, Qt::NoButton, held_);
+        break;
     }
     return check(e);
 }
@@ -150,8 +196,13 @@ inline Hooks printingInto(const QString& folder)
 {
     struct CyclingInput final : rt::InputDialog {
         int n = 0;
-        QString ask(QWidget*, const QString&, const QString&) override
+        QString ask(QWidget* parent, const QString&, const QString&) override
         {
+            // Modal like the real one: the window is blocked while it is up.
+            QDialog d(parent);
+            d.setModal(true);
+            d.show();
+            d.close();
             static const QString answers[] = {
                 QString(), QStringLiteral(" "), QStringLiteral("山田 花子"),
                 QStringLiteral("<b>x</b>\n\t\r"), QString(300, QChar(0x3042)), QString()};
@@ -269,6 +320,24 @@ inline std::string Runner::check(const Event& e)
         if (standing && !drawing && !f.Check1[i]->isChecked())
             return "straight line " + std::to_string(i + 1) + " stands with its box unticked";
     }
+
+    // Nothing outlives its button: with no button down, and right after anything that takes
+    // the pointer from the canvas or changes the mode by the keyboard, nothing is red, nothing
+    // inks and nothing follows the pointer.
+    const bool takenAway = e.kind == Kind::ModalDialog || e.kind == Kind::OtherWindow ||
+                           e.kind == Kind::ReleaseUnseen ||
+                           (e.kind == Kind::Button && (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare)));
+    if (held_ == Qt::NoButton || takenAway) {
+        if (s.penDown) return "the pen inks with no button down";
+        if (s.lineDrawing) return "a straight line follows the pointer with no button down";
+        if (s.dragTarget != figure::DragTarget::Nothing) return "the figure follows the pointer with no button down";
+        for (rt::LineItem* l : {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
+            if (l->color() == QColor(255, 0, 0)) return "a line of the figure stays red with no button down";
+        const rt::LineItem* copy = f.Line2[0];
+        if (copy->color() == QColor(255, 0, 0) && !(copy->X1() == 1000.f && copy->X2() == 1000.f))
+            return "the copy of ell stays red with no button down";
+    }
+    if (held_ == Qt::NoButton && f.gamen->gestureHeld()) return "the canvas holds a press with no button down";
     return {};
 }
 
@@ -305,10 +374,24 @@ private:
         auto button = [&] { return buttons[pick(0, 9) < 8 ? 0 : pick(1, 2)]; };
         const int r = pick(0, 99);
         if (held_ != Qt::NoButton) {
-            // A drag goes on: mostly moves, sometimes another button, then the release.
-            if (r < 70) {
+            // A drag goes on: mostly moves, sometimes another button, a control reached by the
+            // keyboard or something that takes the pointer away, then the release.
+            if (r < 62) {
                 pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
-            } else if (r < 75) {
+            } else if (r < 70) {
+                control();
+            } else if (r < 72) {
+                const int up = pick(0, 1);
+                if (up) held_ = Qt::NoButton;
+                pending_.push_back({Kind::ModalDialog, up});
+            } else if (r < 73) {
+                const int up = pick(0, 1);
+                if (up) held_ = Qt::NoButton;
+                pending_.push_back({Kind::OtherWindow, up});
+            } else if (r < 74) {
+                held_ = Qt::NoButton;
+                pending_.push_back({Kind::ReleaseUnseen, 0, coordinate(true), coordinate(false)});
+            } else if (r < 79) {
                 const Qt::MouseButton b = button();
                 if (!(held_ & b)) held_ |= b;
                 pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
@@ -321,14 +404,8 @@ private:
             }
             return;
         }
-        if (r < 8) {
-            pending_.push_back({Kind::Button, pick(1, 6)});
-        } else if (r < 18) {
-            pending_.push_back({Kind::PenOption, pick(0, 7)});
-        } else if (r < 24) {
-            pending_.push_back({Kind::LineColour, pick(0, 3)});
-        } else if (r < 32) {
-            pending_.push_back({Kind::SlotBox, pick(0, 4)});
+        if (r < 32) {
+            control();
         } else if (r < 36) {
             pending_.push_back({Kind::Picture, pick(0, 4)});
         } else if (r < 39) {
@@ -344,6 +421,19 @@ private:
         } else {
             pending_.push_back({Kind::Move, 0, coordinate(true), coordinate(false)});
         }
+    }
+    // One of the toolbar's controls, in the proportions users reach them.
+    void control()
+    {
+        const int r = pick(0, 31);
+        if (r < 8)
+            pending_.push_back({Kind::Button, pick(1, 6)});
+        else if (r < 18)
+            pending_.push_back({Kind::PenOption, pick(0, 7)});
+        else if (r < 24)
+            pending_.push_back({Kind::LineColour, pick(0, 3)});
+        else
+            pending_.push_back({Kind::SlotBox, pick(0, 4)});
     }
     Qt::MouseButtons held_;
     std::mt19937_64 rng_;

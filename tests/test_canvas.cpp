@@ -1,10 +1,25 @@
 // The canvas's own machinery: partial repaints, dirty areas, far-off items.
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include "testutil.h"
 #include "tools/tools.h"
 
 namespace {
+
+// Records the canvas's paint events.
+struct PaintSpy : QObject {
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
 
 QImage paintAll(Form1& f, qreal dpr)
 {
@@ -104,6 +119,83 @@ private slots:
         QVERIFY(painted.contains(QPoint(110, 560) + frame));  // the old ell, near its bottom
         QVERIFY(!painted.contains(QPoint(780, 600) + frame)); // nothing changed here
         QVERIFY(!painted.contains(QPoint(60, 60) + frame));
+    }
+
+    // A drag's moves come faster than the screen's frames: the figure follows each of them at
+    // once, but the canvas is painted at most once a frame, the last move included; a change
+    // after a pause is painted without waiting.
+    void repaintsAtMostOncePerFrame()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QApplication::processEvents();
+        PaintSpy spy;
+        f.gamen->installEventFilter(&spy);
+        const qint64 frame = f.gamen->frameInterval();
+        QVERIFY(frame >= 4'000'000 && frame <= 42'000'000);
+
+        testutil::move(f, 400, 125, Qt::NoButton);
+        testutil::press(f, 400, 125);
+        QElapsedTimer clock;
+        clock.start();
+        int moves = 0;
+        double x = 400;
+        while (clock.elapsed() < 300) {
+            x = 350 + (moves++ % 100);
+            testutil::move(f, x, 125);
+            QCOMPARE(f.st.ellTopX, x);  // the figure itself does not wait
+            QCOMPARE(f.Line1[3]->X1(), float(x));
+            QTest::qWait(1);
+        }
+        const qint64 elapsed = clock.nsecsElapsed();
+        const QPoint frameOffset(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        // The last move's ell reaches the screen, and nothing is left waiting.
+        QTRY_VERIFY(spy.painted.contains(QPoint(int(x), 130) + frameOffset) &&
+                    f.gamen->dirtyRegion().isEmpty());
+        QTest::qWait(int(3 * frame / 1'000'000));
+        QVERIFY(f.gamen->dirtyRegion().isEmpty());
+        const qint64 allowed = (clock.nsecsElapsed()) / frame + 2;
+        QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
+                 qPrintable(QString("%1 moves in %2 ms, %3 repaints, at most %4 allowed")
+                                .arg(moves).arg(double(elapsed) / 1e6).arg(spy.paints).arg(allowed)));
+        QVERIFY(moves > spy.paints);
+        testutil::release(f, x, 125);
+
+        // After a pause of more than a frame the next change is painted at the event loop's
+        // next turn.
+        QTest::qWait(int(2 * frame / 1'000'000) + 1);
+        spy.paints = 0;
+        spy.painted = QRegion();
+        f.Label2[5]->setLeft(640);
+        QApplication::processEvents();
+        QCOMPARE(spy.paints, 1);
+        QVERIFY(spy.painted.contains(QPoint(650, 480) + frameOffset));
+    }
+
+    // The area waiting to be painted is kept as a few rectangles, each change inside them.
+    void dirtyAreaStaysFewRectangles()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QApplication::processEvents();
+        f.gamen->setFrameInterval(1'000'000'000);  // keep the changes waiting
+        const QRect marks[] = {{10, 10, 20, 20}, {700, 20, 30, 10}, {400, 300, 5, 5},
+                               {20, 590, 10, 30}, {760, 600, 40, 20}, {410, 290, 8, 8}};
+        QRegion marked;
+        for (const QRect& r : marks) {
+            f.gamen->markDirty(QRectF(r).adjusted(0.25, 0.25, -0.25, -0.25));
+            marked += r;
+        }
+        const QRegion dirty = f.gamen->dirtyRegion();
+        QVERIFY(!dirty.isEmpty());
+        QCOMPARE(dirty.intersected(marked), marked);
+        // At most three rectangles, whatever QRegion makes of their overlaps: their area is
+        // far less than that of the one box around them all.
+        qint64 area = 0;
+        for (const QRect& r : dirty) area += qint64(r.width()) * r.height();
+        QVERIFY(area < qint64(rt::Canvas::kWidth) * rt::Canvas::kHeight / 2);
     }
 
     void farOffItemsAreSafe()

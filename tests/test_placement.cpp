@@ -66,9 +66,8 @@ private slots:
         QFETCH(double, h);
         QFETCH(double, left);
         QFETCH(double, top);
-        const Place p = figure::label(t, crossingX(t, h), h);
-        QCOMPARE(p.left, left);
-        QCOMPARE(p.top, top);
+        QCOMPARE(labelLeft(t, crossingX(t, h)), left);
+        QCOMPARE(labelTop(h), top);
     }
 
     void transversalPicture_data()
@@ -89,9 +88,8 @@ private slots:
         QFETCH(double, d);
         QFETCH(double, left);
         QFETCH(double, top);
-        const Place p = figure::transversalPicture(t, d);
-        QCOMPARE(p.left, left);
-        QCOMPARE(p.top, top);
+        QCOMPARE(transversalPictureLeft(t, d), left);
+        QCOMPARE(transversalPictureTop(t), top);
     }
 
     void parallelPictures()

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "app/form1.h"
-#include "figure/placement.h"
 #include "runtime/controls.h"
 #include "testutil.h"
 
@@ -109,7 +108,7 @@ private:
 
 inline bool parked(const rt::LineItem* l)
 {
-    return l->X1() == figure::kParked && l->X2() == figure::kParked;
+    return l->X1() == 1000.f && l->X2() == 1000.f;
 }
 
 // "Option1(3)", "Option2(0)", or "none": which of the twelve options is selected.

@@ -52,7 +52,7 @@ void lineToggle(Form1& f)
     f.gamen->endGesture();  // as in memoToggle
     WindowState& s = f.st;
     if (s.lineModeOn == 0) {
-        s.lineSlot = 0;
+        s.lineSlot = 0;  // a step of the toggle as designed; the search overwrites it
         s.lineSlot = freeSlotSearch(f);
         if (s.lineSlot == 0) return;  // every slot used: the mode that was on stays on
         enableAll(f.Option2, true);

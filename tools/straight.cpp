@@ -1,5 +1,4 @@
 #include "app/form1.h"
-#include "figure/placement.h"
 #include "runtime/controls.h"
 #include "runtime/palette.h"
 #include "tools/tools.h"
@@ -17,8 +16,7 @@ void colourOption(Form1& f, int index)
 void slotBox(Form1& f, int index)
 {
     if (rt::checkValue(f.Check1[index]) == 0) {
-        f.Line4[index]->setX1(figure::kParked);
-        f.Line4[index]->setX2(figure::kParked);
+        f.Line4[index]->park();
     }
 }
 
@@ -56,7 +54,7 @@ void lineRelease(Form1& f, float x, float y)
     l->setY2(y);
     rt::setCheckValue(f.Check1[i], 1);  // the slot is used now; its handler leaves a ticked box be
     s.lineDrawing = 0;
-    s.lineSlot = 0;
+    s.lineSlot = 0;  // a step of the release as designed; the search overwrites it
     s.lineSlot = freeSlotSearch(f);
     if (s.lineSlot == 0) lineToggle(f);  // no slot left: the tool switches itself off
 }

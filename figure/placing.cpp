@@ -1,0 +1,34 @@
+#include "figure/placing.h"
+
+#include "app/form1.h"
+#include "figure/figure.h"
+
+namespace figure {
+
+void placeParallel(Form1& f, int i, double y)
+{
+    placeSegment(f.Line1[i], parallelLine(y));
+    f.Image1[static_cast<int>(Picture::P) + i]->setTop(parallelPictureTop(i, y));
+    placeSegment(f.Line3[2 * i], mark(y, false));
+    placeSegment(f.Line3[2 * i + 1], mark(y, true));
+}
+
+void placeCrossings(Form1& f)
+{
+    WindowState& s = f.st;
+    const Transversal l = ell(s), m = em(s);
+    s.xA = crossingX(l, s.pY);
+    s.xAPrime = crossingX(m, s.pY);
+    s.xB = crossingX(l, s.qY);
+    s.xBPrime = crossingX(m, s.qY);
+    s.xC = crossingX(l, s.rY);
+    s.xCPrime = crossingX(m, s.rY);
+    placeLabel(f.Label2[PointLabel::A], l, s.xA, s.pY);
+    placeLabel(f.Label2[PointLabel::B], l, s.xB, s.qY);
+    placeLabel(f.Label2[PointLabel::C], l, s.xC, s.rY);
+    placeLabel(f.Label2[PointLabel::APrime], m, s.xAPrime, s.pY);
+    placeLabel(f.Label2[PointLabel::BPrime], m, s.xBPrime, s.qY);
+    placeLabel(f.Label2[PointLabel::CPrime], m, s.xCPrime, s.rY);
+}
+
+}  // namespace figure
