@@ -61,6 +61,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     if (auto* b = qobject_cast<QPushButton*>(object); b && b->property(kToggleProperty).toBool())
         return new ToggleButtonAccessible(b);
     if (auto* c = qobject_cast<rt::Canvas*>(object)) return new CanvasAccessible(c);
+    // A top-level widget would be a mere filler; it is the program's window.
+    if (auto* f = qobject_cast<Form1*>(object)) return new QAccessibleWidget(f, QAccessible::Window);
     return nullptr;
 }
 
@@ -97,13 +99,18 @@ private:
     bool on_ = false;
 };
 
+// Qt makes and keeps a widget's interface as soon as a caption or title is set; dropping it
+// lets the next one asked for come from the factory.
+void forgetInterface(QWidget* w)
+{
+    if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(w))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+}
+
 void makeToggle(QPushButton* b)
 {
     b->setProperty(kToggleProperty, true);
-    // Qt made and kept a plain button's interface when the caption was set; drop it, so the
-    // next one asked for comes from the factory.
-    if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(b))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+    forgetInterface(b);
     b->installEventFilter(new ToggleWatcher(b));
 }
 
@@ -116,6 +123,8 @@ void nameControls(Form1& f)
         return true;
     }();
     (void)installed;
+    forgetInterface(&f);
+    forgetInterface(f.gamen);
 
     struct Named {
         QWidget* w;

@@ -21,24 +21,60 @@ bool envSet(const char* name)
 }
 
 QStringList* heldMessages = nullptr;
+bool displayUnreachable = false;
+QString platformName;   // as asked for by -platform or QT_QPA_PLATFORM; empty for the default
+QString platformReason; // the toolkit's last word on why its platform plugin failed
 
-// The toolkit aborts when it cannot reach a display; say so in one line and fail instead. Its
-// warnings while it starts are held back, so that this line is all the user sees.
-void onQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
+// The toolkit aborts when its platform plugin cannot start. Say why in one line and fail
+// instead: "no display" only when the display server could not be reached, and any other
+// failure (an unknown or broken plugin) named as what it is. The toolkit's warnings while it
+// starts are held back, so that this line is all the user sees.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
+    const QLatin1String category(context.category ? context.category : "");
+    // The xcb plugin's own words when it cannot connect to the X server.
+    if (category == QLatin1String("qt.qpa.xcb") && msg.startsWith(QLatin1String("could not connect to display")))
+        displayUnreachable = true;
+    if (category.startsWith(QLatin1String("qt.qpa")) && type != QtDebugMsg && type != QtInfoMsg &&
+        !msg.contains(QLatin1String("even though it was found")))
+        platformReason = msg;
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
+        if (displayUnreachable) {
+            std::fputs(kNoDisplay, stderr);
+        } else {
+            const QString why = platformReason.isEmpty() ? msg.section(QLatin1Char('\n'), 0, 0) : platformReason;
+            const QString line =
+                (platformName.isEmpty()
+                     ? QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません")
+                     : QStringLiteral("trelvane: 画面表示の仕組み「%1」が動かないため起動できません").arg(platformName)) +
+                QStringLiteral(" (Qt platform plugin%1 failed: %2)\n")
+                    .arg(platformName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(platformName),
+                         why.simplified());
+            std::fputs(line.toLocal8Bit().constData(), stderr);
+        }
         std::fflush(stderr);
         std::_Exit(1);
     }
     if (type != QtDebugMsg && type != QtInfoMsg && heldMessages) heldMessages->append(msg);
 }
 
+// The plugin the toolkit will try: its -platform argument wins over QT_QPA_PLATFORM.
+QString requestedPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if ((std::strcmp(a, "-platform") == 0 || std::strcmp(a, "--platform") == 0) && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!envSet("QT_QPA_PLATFORM") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+    platformName = requestedPlatform(argc, argv);
+    if (platformName.isEmpty() && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }

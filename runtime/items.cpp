@@ -1,5 +1,8 @@
 #include "runtime/items.h"
 
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintDevice>
@@ -165,6 +168,26 @@ void LabelItem::setCaption(const QString& text)
     if (visible_) markArea();
     image_ = QImage();
     caption_ = text;
+    // CR, LF and CRLF each break the line.
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines_ = t.split(QLatin1Char('\n'));
+    bidi_ = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirAN: return true;
+        default: return false;
+        }
+    });
     resize();
     if (visible_) markArea();
 }
@@ -212,18 +235,43 @@ void LabelItem::resize()
         return;
     }
     const QFontMetricsF fm(font_);
-    size_ = QSizeF(std::ceil(fm.horizontalAdvance(caption_)), std::ceil(fm.height()));
+    qreal widest = 0;
+    for (const QString& line : lines_) widest = std::max(widest, fm.horizontalAdvance(line));
+    size_ = QSizeF(std::ceil(widest), std::ceil(fm.height() * double(lines_.size())));
 }
 
 QRectF LabelItem::bounds() const { return rect(); }
 
-void LabelItem::drawBox(QPainter& p, const QRectF& r) const
+void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const
 {
-    p.fillRect(r, bg_);
+    p.fillRect(r & visible, bg_);
     p.setFont(font_);
     p.setPen(fg_);
-    // drawText never reads markup, so any caption shows exactly as typed.
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
+    const QFontMetricsF fm(font_);
+    const qreal h = fm.height();
+    // Only the lines that can be seen are laid out: a very long name costs no more than a
+    // short one.
+    const int first = std::max(0, int(std::floor((visible.top() - r.top()) / h)));
+    const int last = std::min(int(lines_.size()) - 1, int(std::ceil((visible.bottom() - r.top()) / h)));
+    for (int i = first; i <= last; ++i) {
+        const QString& line = lines_[i];
+        const QPointF at(r.left(), r.top() + h * i);
+        if (page && bidi_) {
+            // A recording for the page keeps text in its typed order and loses its direction:
+            // text that runs right to left goes there as the glyphs the screen shows, placed
+            // the same way.
+            QTextLayout layout(line, font_);
+            layout.beginLayout();
+            QTextLine tl = layout.createLine();
+            tl.setLineWidth(1e9);
+            tl.setPosition(QPointF(0, (h - tl.height()) / 2));
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) p.drawGlyphRun(at, run);
+            continue;
+        }
+        // drawText never reads markup, so any caption shows exactly as typed.
+        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), line);
+    }
 }
 
 void LabelItem::paint(QPainter& p) const
@@ -231,23 +279,30 @@ void LabelItem::paint(QPainter& p) const
     const QRectF r = rect();
     if (r.isEmpty()) return;
     // On the screen a label is drawn from a picture of itself made once: laying out its text
-    // on every repaint would cost more than the rest of a move. Printers get the text itself.
+    // on every repaint would cost more than the rest of a move. The picture covers only what
+    // can be seen on the canvas. Printers get the text itself.
     const bool screen = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster &&
                         p.worldTransform().type() <= QTransform::TxTranslate;
+    const QRectF canvas(0, 0, Canvas::kWidth, Canvas::kHeight);
     if (!screen) {
-        drawBox(p, r);
+        drawBox(p, r, canvas, true);
         return;
     }
+    const QRectF seen = (r & canvas).toAlignedRect();
+    if (seen.isEmpty()) return;
     const qreal dpr = p.device()->devicePixelRatioF();
-    if (image_.isNull() || image_.devicePixelRatio() != dpr) {
-        const QSize px(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
+    if (image_.isNull() || image_.devicePixelRatio() != dpr || imageArea_ != seen) {
+        const QSize px(int(std::ceil(seen.width() * dpr)), int(std::ceil(seen.height() * dpr)));
         image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
-        image_.fill(bg_);
+        image_.fill(Qt::transparent);
+        imageArea_ = seen;
         QPainter ip(&image_);
-        drawBox(ip, QRectF(QPointF(0, 0), r.size()));
+        ip.translate(-seen.topLeft());
+        ip.setClipRect(seen);
+        drawBox(ip, r, seen, false);
     }
-    p.drawImage(r.topLeft(), image_);
+    p.drawImage(seen.topLeft(), image_);
 }
 
 // --- PictureItem --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -114,10 +115,15 @@ public:
 private:
     LabelItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
     void resize();
-    void drawBox(QPainter& p, const QRectF& r) const;
-    mutable QImage image_;  // the box as drawn on screen, at the screen's pixel ratio
+    // Draws the box r, as far as it lies in `visible`; for a page, or for the screen.
+    void drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const;
+    // The part of the box on the canvas as drawn on screen, at the screen's pixel ratio.
+    mutable QImage image_;
+    mutable QRectF imageArea_;  // the canvas area it covers
     float left_ = 0, top_ = 0;
     QString caption_;
+    QStringList lines_;  // the caption cut at its line breaks
+    bool bidi_ = false;  // it holds text that runs right to left, or direction controls
     QFont font_;
     QColor fg_ = Qt::black, bg_ = Qt::white;
     bool autoSize_ = true;

@@ -249,6 +249,7 @@ private slots:
         Form1 f;
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f);
         QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Trelvane (by Ostrevik)"));
         QHash<QString, QString> seen;
         for (int i = 0; i < window->childCount(); ++i) {

@@ -474,6 +474,96 @@ private slots:
         QCOMPARE(printer->orientation(), rt::Printer::Landscape);
     }
 
+    void multiLineName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("LF") << QStringLiteral("一郎\n二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("CR") << QStringLiteral("一郎\r二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("CRLF, one break") << QStringLiteral("一郎\r\n二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("pasted, all three")
+            << QStringLiteral("line1\nline2\rline3\r\nthe longest line of all")
+            << QStringList{QStringLiteral("名前：line1"), QStringLiteral("line2"), QStringLiteral("line3"),
+                           QStringLiteral("the longest line of all")};
+    }
+    void multiLineName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {name});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        f.Command6->click();
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
+
+        // The box holds every line, and is as wide as the widest.
+        const QFontMetricsF fm(f.Label5->font());
+        qreal widest = 0;
+        for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+        QCOMPARE(f.Label5->size().width(), std::ceil(widest));
+        QCOMPARE(f.Label5->size().height(), std::ceil(fm.height() * double(lines.size())));
+
+        // On screen: ink in every line's band, the widest line reaching the right end.
+        const QImage canvas = testutil::grabCanvas(f);
+        const QRect box = f.Label5->rect().toAlignedRect();
+        for (int i = 0; i < lines.size(); ++i) {
+            int dark = 0, right = 0;
+            const int x1 = box.left() + int(fm.horizontalAdvance(lines[i]));
+            for (int y = box.top() + int(fm.height() * i); y < box.top() + int(fm.height() * (i + 1)); ++y)
+                for (int x = box.left(); x < box.right(); ++x) {
+                    const bool ink = testutil::isDark(canvas.pixel(x, y));
+                    dark += ink;
+                    right += ink && x > x1 + 2;
+                }
+            QVERIFY2(dark > 10, qPrintable(QStringLiteral("line %1 shows nothing").arg(i)));
+            QCOMPARE(right, 0);  // nothing beyond the line's own end
+        }
+        // On the page: each line as a line of its own.
+        const QStringList pageLines = pdfText(printer->file).split(QLatin1Char('\n'));
+        for (const QString& l : lines)
+            QVERIFY2(pageLines.contains(l), qPrintable(l + QStringLiteral(" not on the page: ") + pageLines.join(u'|')));
+    }
+
+    void rightToLeftTextSameOnScreenAndPage()
+    {
+        // Right-to-left override: the wide letters stand at the right end on the screen.
+        const QString name = QString::fromUtf16(u"\u202EMMMM........\u202C");
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {name});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        f.Command6->click();
+        const QRectF label = f.Label5->rect();
+        const double start = QFontMetricsF(f.Label5->font()).horizontalAdvance(QStringLiteral("名前："));
+        // The share of the ink in the right half of the overridden part.
+        auto rightShare = [&](auto pixelAt) {
+            double left = 0, right = 0;
+            const double mid = label.left() + (start + label.width()) / 2;
+            for (double y = label.top(); y < label.bottom(); y += 0.5)
+                for (double x = label.left() + start; x < label.right(); x += 0.5)
+                    (x < mid ? left : right) += testutil::isDark(pixelAt(x, y));
+            return right / std::max(1.0, left + right);
+        };
+        const QImage canvas = testutil::grabCanvas(f);
+        const double screen = rightShare([&](double x, double y) { return canvas.pixel(int(x), int(y)); });
+        const QImage page = pdfPage(printer->file, 200, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        const double s = win.width() / double(Form1::kInsideWidth);
+        const QPoint origin = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        const double paper = rightShare([&](double x, double y) {
+            return page.pixel(int(win.left() + (origin.x() + x) * s), int(win.top() + (origin.y() + y) * s));
+        });
+        QVERIFY2(screen > 0.65, qPrintable(QString::number(screen)));
+        QVERIFY2(paper > 0.65, qPrintable(QStringLiteral("screen %1, page %2").arg(screen).arg(paper)));
+    }
+
     // --- the background picture -------------------------------------------------------------
 
     void strokesAtThePrintComeBack()

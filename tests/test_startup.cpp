@@ -438,6 +438,38 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         QVERIFY2(err.startsWith("trelvane:"), qPrintable(err));
+        QVERIFY2(err.contains("no display"), qPrintable(err));
+        QVERIFY2(!err.contains('\n'), qPrintable(err));
+    }
+
+    // A display that can be reached but a platform plugin that does not start is no missing
+    // display: the line names the plugin and the toolkit's reason.
+    void otherPlatformFailureIsNamed_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown plugin in QT_QPA_PLATFORM") << "bogus" << QStringList();
+        QTest::newRow("unknown plugin as an argument") << QString() << QStringList{"-platform", "bogus"};
+    }
+    void otherPlatformFailureIsNamed()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QStringList, arguments);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("DISPLAY");
+        if (!variable.isEmpty()) env.insert("QT_QPA_PLATFORM", variable);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TRELVANE_BINARY), arguments);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        QVERIFY2(err.startsWith("trelvane:"), qPrintable(err));
+        QVERIFY2(err.contains("\"bogus\""), qPrintable(err));
+        QVERIFY2(!err.contains("no display"), qPrintable(err));
         QVERIFY2(!err.contains('\n'), qPrintable(err));
     }
 };
