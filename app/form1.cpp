@@ -159,9 +159,9 @@ void Form1::buildToolbar()
 
     options = std::make_unique<rt::OptionGroup>(this);
     for (int i = 0; i < 8; ++i)
-        options->add(Option1[i], [this, i] { tools::penOption(*this, i); });
+        options->add(Option1[i], [this, i] { tools::penOption(toolView(), i); });
     for (int i = 0; i < 4; ++i)
-        options->add(Option2[i], [this, i] { tools::colourOption(*this, i); });
+        options->add(Option2[i], [this, i] { tools::colourOption(toolView(), i); });
     Option1[0]->setChecked(true);  // the one selected option of the design
 }
 
@@ -235,17 +235,17 @@ void Form1::bindEvents()
 {
     connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(*this); });
-    connect(Command4, &QPushButton::clicked, this, [this] { tools::gridToggle(*this); });
-    connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(*this); });
-    connect(Command6, &QPushButton::clicked, this, [this] { printing::printWithName(*this); });
+    connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
+    connect(Command4, &QPushButton::clicked, this, [this] { tools::gridToggle(toolView()); });
+    connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(toolView()); });
+    connect(Command6, &QPushButton::clicked, this, [this] { printing::printWithName(printView()); });
     for (int i = 0; i < 5; ++i)
-        rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(*this, i); });
+        rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(toolView(), i); });
 
-    gamen->onMouseDown = [this](int b, int s, float x, float y) { figure::onMouseDown(*this, b, s, x, y); };
-    gamen->onMouseMove = [this](int b, int s, float x, float y) { figure::onMouseMove(*this, b, s, x, y); };
-    gamen->onMouseUp = [this](int b, int s, float x, float y) { figure::onMouseUp(*this, b, s, x, y); };
-    gamen->onPictureClick = [this](int index) { figure::pictureClick(*this, index); };
+    gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
+    gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
+    gamen->onMouseUp = [this](int b, int s, float x, float y) { gamen_MouseUp(b, s, x, y); };
+    gamen->onPictureClick = [this](int index) { figure::pictureClick(figureView(), index); };
 }
 
 void Form1::setFocusOrder()
@@ -265,7 +265,7 @@ void Form1::Form_Load()
     setWindowTitle(QStringLiteral("Trelvane (by Ostrevik)"));
     // Pixel units: every place and size in this program is in pixels already.
     gamen->setDrawWidth(3);  // start-up's own step; the pen chosen below sets it again
-    tools::createGrid(*this);
+    tools::createGrid(toolView());
     st.penColor = rt::pal::Red;  // likewise, before the pen's handler sets the same colour
     options->select(Option1[0]);
     options->select(Option2[3]);

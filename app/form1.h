@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 
-#include "app/control_array.h"
 #include "app/window_state.h"
+#include "figure/figure.h"
+#include "print/print.h"
 #include "runtime/canvas.h"
+#include "runtime/control_array.h"
 #include "runtime/controls.h"
 #include "runtime/dialogs.h"
 #include "runtime/printer.h"
+#include "tools/tools.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +22,8 @@ class QCheckBox;
 class QStyle;
 
 // The program's only window: every control at its fixed place, the canvas with its items, and
-// the window state. Handlers of the subsystems take the window and use these members directly.
+// the window state. It binds the events; the subsystems' handlers get a view of the members
+// they use (figureView, toolView, printView).
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +72,22 @@ public:
 
     void Form_Load();
     void Command2_Click();
+    // The canvas's pointer events, dispatched by mode to the figure or a tool.
+    void gamen_MouseDown(int button, int shift, float x, float y);
+    void gamen_MouseMove(int button, int shift, float x, float y);
+    void gamen_MouseUp(int button, int shift, float x, float y);
+
+    figure::View figureView() { return {st, Line1, Line2, Line3, Label2, Image1}; }
+    tools::View toolView()
+    {
+        return {st, st.lastX, st.lastY, gamen, Command3, Command4, Command5, Option1, Option2,
+                Check1, options.get(), Shape1, Line4, Line5, Line6};
+    }
+    printing::View printView()
+    {
+        return {*this, QRect(0, 0, kInsideWidth, kInsideHeight), inputDialog, printer,
+                messageBox, saveDialog, Label5, gamen};
+    }
 
 private:
     std::unique_ptr<QStyle> toolbarStyle_;

@@ -14,7 +14,7 @@ void ShowInitialScreen(Form1& f)
     rt::setBold(f.Command4, false);  // the initial screen's own step; hideGrid does it again
     rt::setBold(f.Command3, false);
     rt::setBold(f.Command5, false);
-    tools::hideGrid(f);
+    tools::hideGrid(f.toolView());
     for (auto* o : f.Option1) o->setEnabled(false);
     for (auto* o : f.Option2) o->setEnabled(false);
     for (auto* c : f.Check1) rt::setCheckValue(c, 0);  // a box that changes parks its line
@@ -26,6 +26,6 @@ void ShowInitialScreen(Form1& f)
     // No pen or rubber band may go on following a pointer whose button was let go elsewhere.
     f.st.penDown = 0;
     f.st.lineDrawing = 0;
-    ResetFigure(f);
+    ResetFigure(f.figureView());
     for (auto* l : f.Line4) l->park();
 }

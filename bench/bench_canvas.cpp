@@ -48,16 +48,16 @@ float sweepX(float x0, long k)
 void grabEllTop(Form1& f)
 {
     const float x = float(f.st.ellTopX), y = float(f.st.ellTopY);
-    figure::onMouseMove(f, 0, 0, x, y);
-    figure::onMouseDown(f, rt::LeftButton, 0, x, y);
+    f.gamen_MouseMove(0, 0, x, y);
+    f.gamen_MouseDown(rt::LeftButton, 0, x, y);
     deliverPosted(f);
 }
 
 // Refuses to report a figure for a build in which the top end does not follow the pointer.
 bool ellTurns(benchmark::State& state, Form1& f, float x0)
 {
-    figure::onMouseMove(f, rt::LeftButton, 0, x0 + 10, float(f.st.ellTopY));
-    figure::onMouseMove(f, rt::LeftButton, 0, x0, float(f.st.ellTopY));
+    f.gamen_MouseMove(rt::LeftButton, 0, x0 + 10, float(f.st.ellTopY));
+    f.gamen_MouseMove(rt::LeftButton, 0, x0, float(f.st.ellTopY));
     deliverPosted(f);
     if (f.st.dragTarget != figure::DragTarget::EllTop || f.Line1[figure::Line::Ell]->X1() != x0) {
         state.SkipWithError("ell does not turn: figure dragging is not in this build");
@@ -74,10 +74,10 @@ void BM_FigureMove(benchmark::State& state)
     if (!ellTurns(state, f, x0)) return;
     long k = 0;
     for (auto _ : state) {
-        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        f.gamen_MouseMove(rt::LeftButton, 0, sweepX(x0, ++k), y);
         deliverPosted(f);
     }
-    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    f.gamen_MouseUp(rt::LeftButton, 0, x0, y);
     state.SetLabel("handler, crossings, labels, item updates and update region");
 }
 BENCHMARK(BM_FigureMove);
@@ -93,12 +93,12 @@ void BM_FigureMoveHandlerOnly(benchmark::State& state)
     for (auto _ : state) {
         const float x = sweepX(x0, ++k);
         const auto t0 = std::chrono::steady_clock::now();
-        figure::onMouseMove(f, rt::LeftButton, 0, x, y);
+        f.gamen_MouseMove(rt::LeftButton, 0, x, y);
         const auto t1 = std::chrono::steady_clock::now();
         deliverPosted(f);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    f.gamen_MouseUp(rt::LeftButton, 0, x0, y);
 }
 BENCHMARK(BM_FigureMoveHandlerOnly)->UseManualTime();
 
@@ -132,7 +132,7 @@ void BM_FigureMoveRepaint(benchmark::State& state)
     counter.paints = 0;
     long k = 0;
     for (auto _ : state) {
-        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        f.gamen_MouseMove(rt::LeftButton, 0, sweepX(x0, ++k), y);
         // The repaint comes by the window's update request, at once here (see main).
         for (int spins = 0; counter.paints < k && spins < 1000; ++spins)
             QCoreApplication::processEvents();
@@ -141,7 +141,7 @@ void BM_FigureMoveRepaint(benchmark::State& state)
         state.SkipWithError("the canvas was not painted once per move");
         return;
     }
-    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    f.gamen_MouseUp(rt::LeftButton, 0, x0, y);
     state.SetLabel("painting included, offscreen backing store");
 }
 BENCHMARK(BM_FigureMoveRepaint)->Unit(benchmark::kMicrosecond);
@@ -196,7 +196,7 @@ void BM_MoveRepaintArea(benchmark::State& state)
     long k = 0, rects = 0;
     for (auto _ : state) {
         const Places before = placesOf(f);
-        figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+        f.gamen_MouseMove(rt::LeftButton, 0, sweepX(x0, ++k), y);
         deliverPosted(f);
         const Places after = placesOf(f);
 
@@ -234,7 +234,7 @@ void BM_MoveRepaintArea(benchmark::State& state)
         const auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    f.gamen_MouseUp(rt::LeftButton, 0, x0, y);
     static const char* names[3] = {"band", "bounding rect", "merged band"};
     state.SetLabel(std::string(names[mode]) + ", " + std::to_string(rects / std::max(k, 1L)) +
                    " rectangles painted");
@@ -329,9 +329,9 @@ void BM_FigureMoveWithoutPost(benchmark::State& state)
     const float x0 = float(f.st.ellTopX), y = float(f.st.ellTopY);
     if (!ellTurns(state, f, x0)) return;
     long k = 0;
-    for (auto _ : state) figure::onMouseMove(f, rt::LeftButton, 0, sweepX(x0, ++k), y);
+    for (auto _ : state) f.gamen_MouseMove(rt::LeftButton, 0, sweepX(x0, ++k), y);
     deliverPosted(f);
-    figure::onMouseUp(f, rt::LeftButton, 0, x0, y);
+    f.gamen_MouseUp(rt::LeftButton, 0, x0, y);
 }
 BENCHMARK(BM_FigureMoveWithoutPost);
 
@@ -360,7 +360,7 @@ BENCHMARK(BM_PenSegment)->Arg(3)->Arg(6)->Arg(25);
 // eraser circle.
 void everythingOn(Form1& f)
 {
-    tools::gridToggle(f);
+    tools::gridToggle(f.toolView());
     const double ends[5][4] = {{20, 600, 780, 30},
                                {30, 40, 770, 590},
                                {400, 10, 420, 615},

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "app/form1.h"
 #include "figure/figure.h"
 #include "figure/placement.h"
 #include "figure/placing.h"
@@ -38,9 +37,9 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
 
 }  // namespace
 
-void figurePress(Form1& f, float xf, float yf)
+void figurePress(const View& f, float xf, float yf)
 {
-    WindowState& s = f.st;
+    State& s = f.st;
     const double x = xf, y = yf;
     s.dragTarget = DragTarget::Nothing;
     // Every row that matches paints and recomputes; the last one decides what is dragged.
@@ -75,9 +74,9 @@ void figurePress(Form1& f, float xf, float yf)
     }
 }
 
-void figureMove(Form1& f, float x, float y)
+void figureMove(const View& f, float x, float y)
 {
-    WindowState& s = f.st;
+    State& s = f.st;
     const double dx = double(x) - s.lastX;
     const double dy = double(y) - double(s.lastY);
 
@@ -122,7 +121,7 @@ void figureMove(Form1& f, float x, float y)
     placeCrossings(f);
 }
 
-void figureRelease(Form1& f)
+void figureRelease(const View& f)
 {
     f.st.dragTarget = DragTarget::Nothing;
     for (rt::LineItem* l : {f.Line1[Line::P], f.Line1[Line::Q], f.Line1[Line::Ell],
@@ -131,9 +130,9 @@ void figureRelease(Form1& f)
         l->setColorIndex(rt::pal::Black);
 }
 
-void pictureClick(Form1& f, int index)
+void pictureClick(const View& f, int index)
 {
-    WindowState& s = f.st;
+    State& s = f.st;
     if (index == static_cast<int>(Picture::Ell)) {
         s.ellExtShown = s.ellExtShown == 0 ? 1 : 0;
         f.Line2[Line2Slot::EllExt]->setVisible(s.ellExtShown == 1);

@@ -1,7 +1,10 @@
 #pragma once
+// The figure: its fields, the items it places, and its handlers. The window owns all of it and
+// hands the handlers a view of what they use.
 #include <cstdint>
 
-class Form1;
+#include "runtime/control_array.h"
+#include "runtime/items.h"
 
 namespace figure {
 
@@ -20,24 +23,48 @@ enum class PointLabel : int { A, B, C, APrime, BPrime, CPrime };
 // What a left press in figure mode grabbed; the values are the ones the window state holds.
 enum class DragTarget : std::int16_t { Nothing = 0, P = 1, Q = 2, EllTop = 5, MTop = 6, Copy = 10 };
 
+// The figure's share of the window state. Field names and widths are the ones every handler
+// reads and writes directly.
+struct State {
+    double pY = 0, qY = 0, rY = 0;
+    double ellTopX = 0, ellTopY = 0, ellBottomX = 0, ellBottomY = 0;
+    double mTopX = 0, mTopY = 0, mBottomX = 0, mBottomY = 0;
+    double copyTopX = 0, copyTopY = 0, copyBottomX = 0;
+    int16_t copyBottomY = 0;
+    double xA = 0, xB = 0, xC = 0, xAPrime = 0, xBPrime = 0, xCPrime = 0;
+    int16_t copyQX = 0;
+    int ellExtShown = 0;
+    int16_t mExtShown = 0;
+
+    // dragging: what is held, and the pointer's position as last recorded
+    DragTarget dragTarget = DragTarget::Nothing;
+    double lastX = 0;
+    float lastY = 0;
+};
+
+// What the figure's handlers read and change.
+struct View {
+    State& st;
+    ControlArray<rt::LineItem>& Line1;
+    ControlArray<rt::LineItem>& Line2;
+    ControlArray<rt::LineItem>& Line3;     // parallel marks, two for each of p, q, r
+    ControlArray<rt::LabelItem>& Label2;
+    ControlArray<rt::PictureItem>& Image1;
+};
+
 }  // namespace figure
 
 // Puts the figure's fields to their defaults and places every item of the figure.
-void ResetFigure(Form1& f);
+void ResetFigure(const figure::View& f);
 
 namespace figure {
 
-// The canvas's pointer events, dispatched by mode.
-void onMouseDown(Form1& f, int button, int shift, float x, float y);
-void onMouseMove(Form1& f, int button, int shift, float x, float y);
-void onMouseUp(Form1& f, int button, int shift, float x, float y);
-
 // Image1 Click: the pictures of ell and m show or hide their continuations.
-void pictureClick(Form1& f, int index);
+void pictureClick(const View& f, int index);
 
-// The figure's share of the three events, in figure mode.
-void figurePress(Form1& f, float x, float y);
-void figureMove(Form1& f, float x, float y);
-void figureRelease(Form1& f);
+// The figure's share of the canvas's three pointer events, in figure mode.
+void figurePress(const View& f, float x, float y);
+void figureMove(const View& f, float x, float y);
+void figureRelease(const View& f);
 
 }  // namespace figure

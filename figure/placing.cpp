@@ -1,11 +1,9 @@
 #include "figure/placing.h"
 
-#include "app/form1.h"
-#include "figure/figure.h"
 
 namespace figure {
 
-void placeParallel(Form1& f, int i, double y)
+void placeParallel(const View& f, int i, double y)
 {
     placeSegment(f.Line1[i], parallelLine(y));
     f.Image1[static_cast<int>(Picture::P) + i]->setTop(parallelPictureTop(i, y));
@@ -13,9 +11,9 @@ void placeParallel(Form1& f, int i, double y)
     placeSegment(f.Line3[2 * i + 1], mark(y, true));
 }
 
-void placeCrossings(Form1& f)
+void placeCrossings(const View& f)
 {
-    WindowState& s = f.st;
+    State& s = f.st;
     const Transversal l = ell(s), m = em(s);
     s.xA = crossingX(l, s.pY);
     s.xAPrime = crossingX(m, s.pY);

@@ -1,19 +1,17 @@
 #pragma once
 // Handing the placement rules' results to the figure's items; shared by the initial screen and
 // the drags.
-#include "app/window_state.h"
+#include "figure/figure.h"
 #include "figure/placement.h"
 #include "runtime/items.h"
 
-class Form1;
-
 namespace figure {
 
-inline Transversal ell(const WindowState& s)
+inline Transversal ell(const State& s)
 {
     return {s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY};
 }
-inline Transversal em(const WindowState& s) { return {s.mTopX, s.mTopY, s.mBottomX, s.mBottomY}; }
+inline Transversal em(const State& s) { return {s.mTopX, s.mTopY, s.mBottomX, s.mBottomY}; }
 
 inline void placeSegment(rt::LineItem* l, const Segment& g) { l->setEnds(g.x1, g.y1, g.x2, g.y2); }
 inline void placeSegment(rt::LineItem* l, const Transversal& t)
@@ -35,9 +33,9 @@ inline void placePicture(rt::PictureItem* picture, const Transversal& t, double 
 }
 
 // Parallel i (p 0, q 1, r 2) at height y, with its picture's top and its two marks.
-void placeParallel(Form1& f, int i, double y);
+void placeParallel(const View& f, int i, double y);
 
 // The six crossings of ell and m with p, q and r, and their labels.
-void placeCrossings(Form1& f);
+void placeCrossings(const View& f);
 
 }  // namespace figure

@@ -1,4 +1,3 @@
-#include "app/form1.h"
 #include "figure/figure.h"
 #include "figure/placing.h"
 #include "runtime/geometry.h"
@@ -12,9 +11,9 @@ using figure::Picture;
 using figure::placeSegment;
 using figure::PointLabel;
 
-void ResetFigure(Form1& f)
+void ResetFigure(const figure::View& f)
 {
-    WindowState& s = f.st;
+    figure::State& s = f.st;
 
     // 1. defaults
     s.pY = 275;

@@ -1,6 +1,6 @@
 #include "print/print.h"
 
-#include "app/form1.h"
+#include <QWidget>
 
 namespace printing {
 
@@ -28,17 +28,17 @@ QString orUnknown(const QString& reason)
     return reason.isEmpty() ? QStringLiteral("（理由は知らされていません）") : reason;
 }
 
-QString askPdfFile(Form1& f)
+QString askPdfFile(const View& f)
 {
-    return f.saveDialog->askPdfFile(&f, QStringLiteral("PDF ファイルとして保存"));
+    return f.saveDialog->askPdfFile(&f.window, QStringLiteral("PDF ファイルとして保存"));
 }
 
 // The page can still be kept, as a PDF file: offered with the reason why it cannot be printed.
 // Returns the file name, or the empty text when the user wants neither.
-QString offerPdf(Form1& f, const QString& why)
+QString offerPdf(const View& f, const QString& why)
 {
     const bool save = f.messageBox->ask(
-        &f, kTitle, why + QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？"),
+        &f.window, kTitle, why + QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？"),
         QStringLiteral("PDF として保存"), QStringLiteral("キャンセル"));
     if (!save) return QString();
     return askPdfFile(f);
@@ -51,7 +51,7 @@ struct Target {
     rt::Printer::QueueState state;
 };
 
-Target chooseTarget(Form1& f)
+Target chooseTarget(const View& f)
 {
     rt::Printer& printer = *f.printer;
     const QString noAnswer = QStringLiteral("印刷システムが応答しません。");
@@ -73,7 +73,7 @@ Target chooseTarget(Form1& f)
         for (const auto& q : queues) items << queueName(q);
         items << QStringLiteral("PDF として保存");
         const int i = f.messageBox->choose(
-            &f, kTitle, QStringLiteral("印刷するプリンターを選んでください。"), items);
+            &f.window, kTitle, QStringLiteral("印刷するプリンターを選んでください。"), items);
         if (i < 0 || i > queues.size()) return {};
         if (i == queues.size()) return {QString(), askPdfFile(f), {}};
         t.queue = printer.chosenQueue = queues[i].name;
@@ -86,13 +86,13 @@ Target chooseTarget(Form1& f)
     case Answer::Ok: break;
     case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), {}};
     case Answer::Failed:
-        f.messageBox->warn(&f, kTitle,
+        f.messageBox->warn(&f.window, kTitle,
                            QStringLiteral("プリンター「%1」の状態がわかりません。\n%2")
                                .arg(described, orUnknown(printer.lastError())));
         return {};
     }
     if (!t.state.accepting) {
-        f.messageBox->warn(&f, kTitle,
+        f.messageBox->warn(&f.window, kTitle,
                            QStringLiteral("プリンター「%1」は印刷を受け付けていません。\n理由：%2")
                                .arg(described, orUnknown(t.state.reason)));
         return {};
@@ -102,17 +102,18 @@ Target chooseTarget(Form1& f)
 
 }  // namespace
 
-void printWithName(Form1& f)
+void printWithName(const View& f)
 {
-    const QString answer = f.inputDialog->ask(&f, prompt(), kTitle);
+    const QString answer = f.inputDialog->ask(&f.window, prompt(), kTitle);
     if (answer.isEmpty()) return;
 
     rt::Printer& printer = *f.printer;
     if (!printer.onJobFailed) {
-        Form1* window = &f;
-        printer.onJobFailed = [window](const QString& queue, const QString& reason) {
-            window->messageBox->warn(
-                window, kTitle,
+        // Told after this call has returned; the view holds only references into the window.
+        const View view = f;
+        printer.onJobFailed = [view](const QString& queue, const QString& reason) {
+            view.messageBox->warn(
+                &view.window, kTitle,
                 QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：%2")
                     .arg(queue, orUnknown(reason)));
         };
@@ -131,10 +132,10 @@ void printWithName(Form1& f)
     f.Label5->setCaption(QStringLiteral("名前：") + answer);
     f.gamen->rasterToBackground();
     printer.setOrientation(rt::Printer::Landscape);
-    if (printer.printWindow(f, QRect(0, 0, Form1::kInsideWidth, Form1::kInsideHeight)) &&
+    if (printer.printWindow(f.window, f.area) &&
         printer.endDoc()) {
         if (!target.queue.isEmpty() && target.state.stopped)
-            f.messageBox->warn(&f, kTitle,
+            f.messageBox->warn(&f.window, kTitle,
                                QStringLiteral("プリンター「%1」は停止しています。\n"
                                               "ページはプリンターが再開されたときに印刷されます。")
                                    .arg(target.queue));
@@ -147,7 +148,7 @@ void printWithName(Form1& f)
     f.gamen->restoreBackground(oldBackground);
     const QString what = target.file.isEmpty() ? QStringLiteral("印刷できませんでした。")
                                                : QStringLiteral("PDF ファイルを保存できませんでした。");
-    f.messageBox->warn(&f, kTitle, why.isEmpty() ? what : what + QLatin1Char('\n') + why);
+    f.messageBox->warn(&f.window, kTitle, why.isEmpty() ? what : what + QLatin1Char('\n') + why);
 }
 
 }  // namespace printing

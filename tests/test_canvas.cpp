@@ -49,7 +49,7 @@ private slots:
     {
         QFETCH(qreal, dpr);
         Form1 f;
-        tools::gridToggle(f);
+        tools::gridToggle(f.toolView());
         f.Line4[0]->setEnds(30, 600, 780, 40);
         f.Line2[1]->setVisible(true);
         f.gamen->setDrawWidth(6);

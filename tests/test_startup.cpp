@@ -280,7 +280,7 @@ private slots:
         f.Shape1->setVisible(true);
         for (auto* o : f.Option1) o->setEnabled(true);
         rt::setBold(f.Command3, true);
-        tools::gridToggle(f);
+        tools::gridToggle(f.toolView());
         f.Line4[2]->setX1(10);  // a standing straight line; its y's stay when parked
         f.Line4[2]->setX2(300);
         rt::setCheckValue(f.Check1[2], 1);

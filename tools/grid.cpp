@@ -1,6 +1,6 @@
 #include <QPushButton>
 
-#include "app/form1.h"
+#include "runtime/canvas.h"
 #include "runtime/controls.h"
 #include "tools/tools.h"
 
@@ -18,7 +18,7 @@ rt::LineItem::Style styleFor(int k)
 }
 }  // namespace
 
-void createGrid(Form1& f)
+void createGrid(const View& f)
 {
     f.Line5[0]->setEnds(0, 0, kRight, 0);
     f.Line5[0]->setVisible(false);
@@ -36,19 +36,19 @@ void createGrid(Form1& f)
     }
 }
 
-static void showGrid(Form1& f, bool show)
+static void showGrid(const View& f, bool show)
 {
     for (rt::LineItem* l : f.Line5) l->setVisible(show);
     for (rt::LineItem* l : f.Line6) l->setVisible(show);
 }
 
-void hideGrid(Form1& f)
+void hideGrid(const View& f)
 {
     showGrid(f, false);
     rt::setBold(f.Command4, false);
 }
 
-void gridToggle(Form1& f)
+void gridToggle(const View& f)
 {
     if (f.st.gridOn == 0) {
         showGrid(f, true);

@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/form1.h"
+#include "runtime/canvas.h"
 #include "runtime/controls.h"
 #include "tools/tools.h"
 
@@ -15,7 +15,7 @@ void enableAll(const Options& options, bool on)
 }
 }  // namespace
 
-int freeSlotSearch(const Form1& f)
+int freeSlotSearch(const View& f)
 {
     // Only the boxes count: a box ticked by hand reserves its slot although no line stands there.
     for (int i = 0; i < 5; ++i)
@@ -25,12 +25,12 @@ int freeSlotSearch(const Form1& f)
 
 // The steps run in this order on purpose: selecting the pen runs its handler at once, and which
 // option ends up selected, what is enabled and which caption is bold all follow from the order.
-void memoToggle(Form1& f)
+void memoToggle(const View& f)
 {
     // A drag, stroke or line under a held button ends first, in the mode it began in, as its
     // release would end it: the keyboard can reach this button while the canvas has the pointer.
     f.gamen->endGesture();
-    WindowState& s = f.st;
+    State& s = f.st;
     if (s.memoOn == 0) {
         enableAll(f.Option1, true);
         enableAll(f.Option2, false);
@@ -47,10 +47,10 @@ void memoToggle(Form1& f)
     s.lineModeOn = 0;
 }
 
-void lineToggle(Form1& f)
+void lineToggle(const View& f)
 {
     f.gamen->endGesture();  // as in memoToggle
-    WindowState& s = f.st;
+    State& s = f.st;
     if (s.lineModeOn == 0) {
         s.lineSlot = 0;  // a step of the toggle as designed; the search overwrites it
         s.lineSlot = freeSlotSearch(f);

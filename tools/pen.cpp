@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "runtime/canvas.h"
 #include "runtime/palette.h"
 #include "tools/tools.h"
 
@@ -18,7 +18,7 @@ constexpr Pen kPens[8] = {
 };
 }  // namespace
 
-void penOption(Form1& f, int index)
+void penOption(const View& f, int index)
 {
     const Pen& pen = kPens[index];
     f.Shape1->setVisible(false);
@@ -32,26 +32,26 @@ void penOption(Form1& f, int index)
 
 // A press only starts the stroke; the dispatch records the press point, where the first
 // segment begins. So a click leaves no mark.
-void penPress(Form1& f, float, float)
+void penPress(const View& f, float, float)
 {
     f.st.penDown = 1;
 }
 
 // One segment from the recorded position to the pointer, both ends absolute: each segment starts
 // where the last one ended, and the round caps close every joint.
-void penMove(Form1& f, float x, float y)
+void penMove(const View& f, float x, float y)
 {
-    f.gamen->paintSegment(static_cast<float>(f.st.lastX), f.st.lastY, x, y,
+    f.gamen->paintSegment(static_cast<float>(f.lastX), f.lastY, x, y,
                           rt::paletteColor(f.st.penColor));
 }
 
-void penRelease(Form1& f)
+void penRelease(const View& f)
 {
     if (f.st.penDown == 1) f.st.penDown = 0;
 }
 
 // Runs on every move in every mode, so the circle is already in place when an eraser is chosen.
-void centreCircle(Form1& f, float x, float y)
+void centreCircle(const View& f, float x, float y)
 {
     rt::CircleShape* c = f.Shape1;
     const double h = c->height();

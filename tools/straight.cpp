@@ -1,11 +1,11 @@
-#include "app/form1.h"
+#include "runtime/canvas.h"
 #include "runtime/controls.h"
 #include "runtime/palette.h"
 #include "tools/tools.h"
 
 namespace tools {
 
-void colourOption(Form1& f, int index)
+void colourOption(const View& f, int index)
 {
     static constexpr rt::pal::Index kColours[4] = {rt::pal::Red, rt::pal::Green, rt::pal::Blue,
                                                    rt::pal::Black};
@@ -13,7 +13,7 @@ void colourOption(Form1& f, int index)
     f.st.lineColor = kColours[index];
 }
 
-void slotBox(Form1& f, int index)
+void slotBox(const View& f, int index)
 {
     if (rt::checkValue(f.Check1[index]) == 0) {
         f.Line4[index]->park();
@@ -22,14 +22,14 @@ void slotBox(Form1& f, int index)
 
 namespace {
 // The slot the current line goes into. Straight-line mode is only ever on with a slot chosen.
-rt::LineItem* currentLine(Form1& f)
+rt::LineItem* currentLine(const View& f)
 {
     Q_ASSERT(f.st.lineSlot >= 1 && f.st.lineSlot <= 5);
     return f.Line4[f.st.lineSlot - 1];
 }
 }  // namespace
 
-void linePress(Form1& f, float x, float y)
+void linePress(const View& f, float x, float y)
 {
     f.st.lineDrawing = 1;
     rt::LineItem* l = currentLine(f);
@@ -38,16 +38,16 @@ void linePress(Form1& f, float x, float y)
 }
 
 // Rubber band: the first end stays at the press point.
-void lineMove(Form1& f, float x, float y)
+void lineMove(const View& f, float x, float y)
 {
     rt::LineItem* l = currentLine(f);
     l->setX2(x);
     l->setY2(y);
 }
 
-void lineRelease(Form1& f, float x, float y)
+void lineRelease(const View& f, float x, float y)
 {
-    WindowState& s = f.st;
+    State& s = f.st;
     const int i = s.lineSlot - 1;
     rt::LineItem* l = currentLine(f);
     l->setX2(x);

@@ -1,30 +1,76 @@
 #pragma once
-class Form1;
+// The annotation tools: modes and toolbar, pens and eraser, straight lines, grid. The window
+// owns their fields and controls and hands the handlers a view of what they use.
+#include <array>
+#include <cstdint>
+
+#include "runtime/control_array.h"
+#include "runtime/items.h"
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+namespace rt {
+class Canvas;
+class OptionGroup;
+}  // namespace rt
 
 namespace tools {
 
+// The tools' share of the window state.
+struct State {
+    int memoOn = 0;
+    int lineModeOn = 0;
+    int penDown = 0;
+    int lineDrawing = 0;
+    int lineSlot = 0;
+    int penColor = 0;
+    int16_t lineColor = 0;
+    int gridOn = 0;
+};
+
+// What the tools' handlers read and change.
+struct View {
+    State& st;
+    // The pointer's position as last recorded, where a pen segment starts.
+    const double& lastX;
+    const float& lastY;
+    rt::Canvas* gamen;
+    QPushButton* Command3;  // メモ
+    QPushButton* Command4;  // 方眼
+    QPushButton* Command5;  // 直線
+    const std::array<QRadioButton*, 8>& Option1;
+    const std::array<QRadioButton*, 4>& Option2;
+    const std::array<QCheckBox*, 5>& Check1;
+    rt::OptionGroup* options;
+    rt::CircleShape* Shape1;
+    ControlArray<rt::LineItem>& Line4;
+    ControlArray<rt::LineItem>& Line5;
+    ControlArray<rt::LineItem>& Line6;
+};
+
 // --- tool modes and toolbar ---
-void memoToggle(Form1& f);   // Command3 Click
-void lineToggle(Form1& f);   // Command5 Click
-int freeSlotSearch(const Form1& f);  // 1 ... 5, or 0 when every slot box is ticked
+void memoToggle(const View& f);   // Command3 Click
+void lineToggle(const View& f);   // Command5 Click
+int freeSlotSearch(const View& f);  // 1 ... 5, or 0 when every slot box is ticked
 
 // --- freehand pen and eraser ---
-void penOption(Form1& f, int index);  // Option1 Click
-void penPress(Form1& f, float x, float y);
-void penMove(Form1& f, float x, float y);
-void penRelease(Form1& f);
-void centreCircle(Form1& f, float x, float y);  // first step of every canvas move
+void penOption(const View& f, int index);  // Option1 Click
+void penPress(const View& f, float x, float y);
+void penMove(const View& f, float x, float y);
+void penRelease(const View& f);
+void centreCircle(const View& f, float x, float y);  // first step of every canvas move
 
 // --- straight lines ---
-void colourOption(Form1& f, int index);  // Option2 Click
-void slotBox(Form1& f, int index);       // Check1 Click, after the value changed
-void linePress(Form1& f, float x, float y);
-void lineMove(Form1& f, float x, float y);
-void lineRelease(Form1& f, float x, float y);
+void colourOption(const View& f, int index);  // Option2 Click
+void slotBox(const View& f, int index);       // Check1 Click, after the value changed
+void linePress(const View& f, float x, float y);
+void lineMove(const View& f, float x, float y);
+void lineRelease(const View& f, float x, float y);
 
 // --- grid ---
-void createGrid(Form1& f);  // once, at start-up
-void gridToggle(Form1& f);  // Command4 Click
-void hideGrid(Form1& f);    // the grid's share of the initial screen
+void createGrid(const View& f);  // once, at start-up
+void gridToggle(const View& f);  // Command4 Click
+void hideGrid(const View& f);    // the grid's share of the initial screen
 
 }  // namespace tools

@@ -11,7 +11,7 @@ class ControlArray {
 public:
     void add(T* item) { items_.push_back(item); }
     T* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
-    // By a name for the position (figure::Line::Ell, ...).
+    // By a position that has a name (an enumerator).
     template <class E>
         requires std::is_enum_v<E>
     T* operator[](E i) const

@@ -1,0 +1,53 @@
+#include "app/form1.h"
+#include "figure/figure.h"
+#include "tools/tools.h"
+
+// The canvas's three pointer events, routed by the mode the tools are in: the one place that
+// knows both the figure and the tools.
+
+namespace {
+bool figureMode(const WindowState& s) { return s.memoOn == 0 && s.lineModeOn == 0; }
+}  // namespace
+
+void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
+{
+    WindowState& s = st;
+    if (button == rt::LeftButton) {
+        if (figureMode(s)) {
+            // The first move measures from the last move before the press, so nothing jumps.
+            figure::figurePress(figureView(), x, y);
+            return;
+        }
+        if (s.memoOn == 1) tools::penPress(toolView(), x, y);
+        if (s.lineModeOn == 1) tools::linePress(toolView(), x, y);
+    }
+    if (button == rt::RightButton) ShowInitialScreen(*this);
+    s.lastX = x;
+    s.lastY = y;
+}
+
+void Form1::gamen_MouseMove(int /*button*/, int /*shift*/, float x, float y)
+{
+    WindowState& s = st;
+    const tools::View t = toolView();
+    tools::centreCircle(t, x, y);
+    if (figureMode(s)) {
+        figure::figureMove(figureView(), x, y);
+    } else {
+        if (s.memoOn == 1 && s.penDown == 1) tools::penMove(t, x, y);
+        if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineMove(t, x, y);
+    }
+    s.lastX = x;
+    s.lastY = y;
+}
+
+void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
+{
+    WindowState& s = st;
+    if (figureMode(s)) {
+        figure::figureRelease(figureView());
+        return;
+    }
+    if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
+    if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The program's folders depend one way: runtime <- figure, tools, print <- app. Lists the
+# includes between folders and fails on any that runs against that direction.
+#   tests/include_direction.sh [SOURCE_DIR]
+set -euo pipefail
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+cd "$root"
+
+# A folder may include only folders of a lower rank; folders of one rank not each other.
+declare -A rank=([runtime]=0 [figure]=1 [tools]=1 [print]=1 [app]=2)
+
+declare -A count=()
+bad=0
+for from in "${!rank[@]}"; do
+  while IFS=: read -r file line text; do
+    to=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^/"]*\)\/.*/\1/p' <<<"$text")
+    if [ -z "$to" ] || [ "$to" = "$from" ]; then continue; fi
+    if [ -z "${rank[$to]+set}" ]; then
+      echo "unknown folder: $file:$line: $text"
+      bad=1
+      continue
+    fi
+    count["$from -> $to"]=$(( ${count["$from -> $to"]:-0} + 1 ))
+    if [ "${rank[$to]}" -ge "${rank[$from]}" ]; then
+      echo "against the direction: $file:$line: $text"
+      bad=1
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -r "$from" --include='*.h' --include='*.cpp' || true)
+done
+
+echo "includes between folders:"
+for k in "${!count[@]}"; do echo "  $k: ${count[$k]}"; done | sort
+exit "$bad"
