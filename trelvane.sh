@@ -62,7 +62,9 @@ sanitized_tests() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=ON -DTRELVANE_SANITIZE=ON \
     -DTRELVANE_WERROR=ON >/dev/null
   cmake --build "$dir" -j"$jobs"
-  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
+  # intercept_tls_get_addr=0: GCC 12's runtime misreads some dynamic TLS blocks as an old glibc's
+  # and its leak tracer then crashes at exit with no report ("Tracer caught signal 11").
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"

@@ -300,16 +300,26 @@ void Canvas::paintContents(QPainter& p, const QRegion& region) const
             p.drawImage(QRectF(r), raster_, src);
         }
     }
+    // No save and restore around each item: each sets what it uses, and a layer starts with
+    // the painter's own smoothing; the state a caller gave is back at the end.
     const QRectF areaF(region.boundingRect());
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPen pen = p.pen();
+    const QBrush brush = p.brush();
     for (const auto& layer : layers_) {
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
         for (const auto& item : layer) {
             if (!item->visible_) continue;
-            if (!item->bounds().intersects(areaF)) continue;
-            p.save();
+            const QRectF b = item->bounds();
+            if (!b.intersects(areaF) || !region.intersects(b.toAlignedRect())) continue;
             item->paint(p);
-            p.restore();
         }
     }
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.setPen(pen);
+    p.setBrush(brush);
 }
 
 void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const

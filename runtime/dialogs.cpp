@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeDatabase>
 #include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -76,12 +77,29 @@ int QtMessageBox::choose(QWidget* parent, const QString& title, const QString& t
     return list->currentRow();
 }
 
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
+{
+    return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const
+{
+    if (info.isDir()) return QStringLiteral("フォルダー");
+    if (!info.isFile()) return QStringLiteral("特殊なファイル");
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    return mime.isDefault() ? QStringLiteral("ファイル") : mime.comment();
+}
+
 QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)
 {
+    // Declared first: the dialog uses it until its very end.
+    NameOnlyIconProvider icons;
     QFileDialog dialog(parent, title, QDir::homePath(), QStringLiteral("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&icons);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();

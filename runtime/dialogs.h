@@ -1,5 +1,6 @@
 #pragma once
 // The modal dialogs, behind interfaces so tests can answer them.
+#include <QAbstractFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,15 @@ public:
     virtual ~SaveDialog() = default;
     // Returns the chosen file name, or the empty text when the user cancels.
     virtual QString askPdfFile(QWidget* parent, const QString& title) = 0;
+};
+
+// Icons and types for a file dialog's list, told from the names alone. Qt's own provider opens
+// files to guess their type, and reading a special file such as /proc/kmsg blocks for good.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
 };
 
 class QtSaveDialog final : public SaveDialog {

@@ -15,7 +15,13 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QLineEdit>
+#include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
 #include <tuple>
 
 #include "app/form1.h"
@@ -859,6 +865,61 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(got, answer);
+    }
+
+    void saveDialogNeverOpensSpecialFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+        QTest::newRow("named pipe") << QStringLiteral("fifo");
+        QTest::newRow("named pipe named like a PDF file") << QStringLiteral("fifo.pdf");
+    }
+    void saveDialogNeverOpensSpecialFiles()
+    {
+        // Reading any of these blocks until something writes to it.
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        if (!file.startsWith(QLatin1Char('/'))) {
+            file = dir.filePath(file);
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        } else if (!QFileInfo::exists(file)) {
+            QSKIP("no /proc/kmsg here");
+        }
+        // Asked on a thread of its own, so a read that blocks fails the test instead of
+        // hanging it.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto type = std::make_shared<QString>();
+        std::thread([done, type, file] {
+            rt::NameOnlyIconProvider icons;
+            const QFileInfo info(file);
+            *type = icons.type(info);
+            icons.icon(info);
+            *done = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return done->load(); }, 3000),
+                 qPrintable(file + QStringLiteral(": the icon provider did not return")));
+        QVERIFY(!type->isEmpty());
+
+        // The real dialog, with /proc/ typed into its file name, goes on answering.
+        bool answered = false;
+        whenModalOpens([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) {
+                if (w) w->close();
+                return;
+            }
+            dialog->setDirectory(QFileInfo(file).absolutePath());
+            if (auto* name = dialog->findChild<QLineEdit*>())
+                QTest::keyClicks(name, QFileInfo(file).absolutePath() + QLatin1Char('/'));
+            QTest::qWait(1500);  // the dialog lists the folder meanwhile
+            int ticks = 0;
+            QTimer::singleShot(0, dialog, [&] { ++ticks; });
+            answered = QTest::qWaitFor([&] { return ticks > 0; }, 2000);
+            dialog->reject();
+        });
+        rt::QtSaveDialog real;
+        QCOMPARE(real.askPdfFile(nullptr, QStringLiteral("PDF として保存")), QString());
+        QVERIFY(answered);
     }
 
     void realSaveDialog()
