@@ -430,6 +430,40 @@ private slots:
         Q_UNUSED(erasedEdge);
     }
 
+    void headingAsHeavyOnPageAsOnScreen()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Command6->click();
+        // How much of the heading's box its letters cover: the light green of the letters
+        // against the dark green of the box, anti-aliased edges counted by their share.
+        const QRect box = f.Label1->geometry();
+        auto coverage = [&](auto pixelAt, double step) {
+            double sum = 0, n = 0;
+            for (double y = box.top(); y < box.bottom(); y += step)
+                for (double x = box.left(); x < box.right(); x += step, ++n)
+                    sum += std::clamp((qGreen(pixelAt(x, y)) - 128) / 127.0, 0.0, 1.0);
+            return sum / n;
+        };
+        const QImage screen = f.grab().toImage();
+        const double onScreen = coverage([&](double x, double y) { return screen.pixel(int(x), int(y)); }, 1);
+        const QImage page = pdfPage(printer->file, 300, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        const double s = win.width() / double(Form1::kInsideWidth);
+        const double onPage = coverage([&](double x, double y) {
+            return page.pixel(int(win.left() + x * s), int(win.top() + y * s));
+        }, 0.25);
+        QVERIFY2(onPage > 0.95 * onScreen && onPage < 1.05 * onScreen,
+                 qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
+    }
+
     void maximizedWindowPrintsTheSamePage()
     {
         QTemporaryDir dir;
