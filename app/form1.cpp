@@ -53,16 +53,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
 {
     setWindowTitle(QStringLiteral("Form1"));
     resize(kInsideWidth, kInsideHeight);
-    {
-        // Captions keep the platform's font; their Japanese letters come from the gothic face
-        // the heading uses anyway, so the window loads one Japanese sans-serif face, not two.
-        QFont ui = font();
-        QStringList families = ui.families();
-        if (families.isEmpty()) families << ui.family();
-        families << rt::gothicFont(12, false).families();
-        ui.setFamilies(families);
-        setFont(ui);
-    }
+    // Captions in the platform font's size and the heading's gothic face: one face for their
+    // Latin and Japanese letters, and one Japanese sans-serif face for the window, not two.
+    setFont(rt::captionFont(font()));
     paintBackground(this, kWindowGreen);
 
     inputDialog = std::make_unique<rt::QtInputDialog>();
@@ -218,7 +211,7 @@ void Form1::buildCanvas()
     }
 
     Label5 = gamen->addLabel(rt::Layer::NameLabel, 0);
-    Label5->setFont(rt::gothicFont(16, false));
+    Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name
     Label5->setColors(Qt::black, Qt::white);
     Label5->setAutoSize();
     Label5->setLeft(16);

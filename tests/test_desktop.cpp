@@ -175,22 +175,31 @@ private slots:
         const QString exe = dir.filePath(QStringLiteral("trelvane"));
         QVERIFY(QFile::copy(QStringLiteral(TRELVANE_BINARY), exe));
         QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("empty")));
-        // qt.conf beside the program moves only the translations to an empty folder.
-        QFile conf(dir.filePath(QStringLiteral("qt.conf")));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
-                       .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath),
-                            QLibraryInfo::path(QLibraryInfo::PluginsPath),
-                            dir.filePath(QStringLiteral("empty")))
-                       .toUtf8());
-        conf.close();
+        const QString empty = dir.filePath(QStringLiteral("empty"));
+        QVERIFY(QDir().mkpath(empty));
+        // qt.conf beside the program tells its Qt where to look.
+        auto start = [&](const QString& plugins, QProcess& p) {
+            QFile conf(dir.filePath(QStringLiteral("qt.conf")));
+            QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                           .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath), plugins, empty)
+                           .toUtf8());
+            conf.close();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(env);
+            p.start(exe, {});
+            QVERIFY(p.waitForStarted());
+        };
+        {
+            // That copy does read qt.conf: with no plugins where it points, it cannot start.
+            QProcess p;
+            start(empty, p);
+            QVERIFY(p.waitForFinished(10000));
+            QCOMPARE(p.exitCode(), 1);
+        }
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(exe, {});
-        QVERIFY(p.waitForStarted());
+        start(QLibraryInfo::path(QLibraryInfo::PluginsPath), p);
         // Still running after two seconds: it made its window and waits for the user.
         QVERIFY2(!p.waitForFinished(2000), p.readAllStandardError().constData());
         p.kill();
