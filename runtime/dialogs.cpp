@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "runtime/texts.h"
+
 namespace rt {
 
 QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString& title)
@@ -25,8 +27,8 @@ QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString
     dialog.setWindowTitle(title);
     dialog.setLabelText(text);
     dialog.setTextValue(QString());
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+    dialog.setOkButtonText(texts::kOk);
+    dialog.setCancelButtonText(texts::kCancel);
     if (dialog.exec() != QDialog::Accepted) return QString();
     return dialog.textValue();
 }
@@ -48,7 +50,7 @@ void QtMessageBox::warn(QWidget* parent, const QString& title, const QString& te
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(texts::kOk, QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -66,8 +68,8 @@ int QtMessageBox::choose(QWidget* parent, const QString& title, const QString& t
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(texts::kOk, QDialogButtonBox::AcceptRole);
+    buttons->addButton(texts::kCancel, QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -84,10 +86,10 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
-    if (info.isDir()) return QStringLiteral("フォルダー");
-    if (!info.isFile()) return QStringLiteral("特殊なファイル");
+    if (info.isDir()) return texts::kFolder;
+    if (!info.isFile()) return texts::kSpecialFile;
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.isDefault() ? QStringLiteral("ファイル") : mime.comment();
+    return mime.isDefault() ? texts::kFile : mime.comment();
 }
 
 QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)
