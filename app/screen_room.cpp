@@ -63,6 +63,10 @@ std::optional<scale::Size> frameExtents()
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem || !it.data) {
+        xcb_disconnect(c);
+        return std::nullopt;
+    }
     const xcb_window_t root = it.data->root;
 
     std::optional<scale::Size> result;
