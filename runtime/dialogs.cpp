@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "runtime/texts.h"
+
 namespace rt {
 
 QtInputDialog::~QtInputDialog()
@@ -32,8 +34,8 @@ QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString
         if (dialog_ && !dialog_->parent()) delete dialog_.data();
         dialog_ = new QInputDialog(parent);
         dialog_->setInputMode(QInputDialog::TextInput);
-        dialog_->setOkButtonText(QStringLiteral("OK"));
-        dialog_->setCancelButtonText(QStringLiteral("キャンセル"));
+        dialog_->setOkButtonText(texts::kOk);
+        dialog_->setCancelButtonText(texts::kCancel);
     }
     QInputDialog& dialog = *dialog_;
     dialog.setWindowTitle(title);
@@ -62,7 +64,7 @@ void QtMessageBox::warn(QWidget* parent, const QString& title, const QString& te
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(texts::kOk, QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -80,8 +82,8 @@ int QtMessageBox::choose(QWidget* parent, const QString& title, const QString& t
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(texts::kOk, QDialogButtonBox::AcceptRole);
+    buttons->addButton(texts::kCancel, QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -98,10 +100,10 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
-    if (info.isDir()) return QStringLiteral("フォルダー");
-    if (!info.isFile()) return QStringLiteral("特殊なファイル");
+    if (info.isDir()) return texts::kFolder;
+    if (!info.isFile()) return texts::kSpecialFile;
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.isDefault() ? QStringLiteral("ファイル") : mime.comment();
+    return mime.isDefault() ? texts::kFile : mime.comment();
 }
 
 QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)
