@@ -16,21 +16,35 @@
 
 namespace rt {
 
+QtInputDialog::~QtInputDialog()
+{
+    if (dialog_ && !dialog_->parent()) delete dialog_.data();
+}
+
 QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString& title)
 {
     // Carriage returns in the prompt stand for line breaks.
     QString text = prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QInputDialog dialog(parent);
-    dialog.setInputMode(QInputDialog::TextInput);
+    // One dialog, kept between uses: each new one brings new palettes, and the style's
+    // pictures of its buttons and frames, cached under the palettes' keys, would pile up in
+    // Qt's pixmap cache with every print.
+    if (!dialog_ || dialog_->parentWidget() != parent) {
+        if (dialog_ && !dialog_->parent()) delete dialog_.data();
+        dialog_ = new QInputDialog(parent);
+        dialog_->setInputMode(QInputDialog::TextInput);
+        dialog_->setOkButtonText(texts::kOk);
+        dialog_->setCancelButtonText(texts::kCancel);
+    }
+    QInputDialog& dialog = *dialog_;
     dialog.setWindowTitle(title);
     dialog.setLabelText(text);
     dialog.setTextValue(QString());
-    dialog.setOkButtonText(texts::kOk);
-    dialog.setCancelButtonText(texts::kCancel);
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    return dialog.textValue();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    const QString answer = ok && dialog_ ? dialog.textValue() : QString();
+    if (dialog_) dialog.setTextValue(QString());  // the name is not kept in memory after use
+    return answer;
 }
 
 bool QtMessageBox::ask(QWidget* parent, const QString& title, const QString& text,
