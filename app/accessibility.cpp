@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "app/form1.h"
+#include "app/texts.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return nullptr;
 }
 
-QString onOff(bool on) { return on ? QStringLiteral("オン") : QStringLiteral("オフ"); }
+QString onOff(bool on) { return on ? texts::kOn : texts::kOff; }
 
 // Follows the caption's weight: a change of font is the moment a tool is switched on or off.
 class ToggleWatcher final : public QObject {
@@ -128,38 +129,32 @@ void nameControls(Form1& f)
 
     struct Named {
         QWidget* w;
-        const char* name;
-        const char* description;
+        const QString& name;
+        QString description;
     };
     const Named buttons[] = {
-        {f.Command1, "初期画面", "道具をすべて止め、図形を初めの位置に戻す"},
-        {f.Command2, "終了", "プログラムを終わる"},
-        {f.Command3, "メモ", nullptr},
-        {f.Command4, "方眼", nullptr},
-        {f.Command5, "直線", nullptr},
-        {f.Command6, "印刷", "名前を入れて画面を印刷する"},
+        {f.Command1, texts::kInitialScreen, texts::kInitialScreenDescription},
+        {f.Command2, texts::kEnd, texts::kEndDescription},
+        {f.Command3, texts::kMemo, QString()},
+        {f.Command4, texts::kGrid, QString()},
+        {f.Command5, texts::kLine, QString()},
+        {f.Command6, texts::kPrint, texts::kPrintDescription},
     };
     for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) makeToggle(b);
     for (const Named& n : buttons) {
-        n.w->setAccessibleName(QString::fromUtf8(n.name));
-        if (n.description) n.w->setAccessibleDescription(QString::fromUtf8(n.description));
+        n.w->setAccessibleName(n.name);
+        if (!n.description.isEmpty()) n.w->setAccessibleDescription(n.description);
     }
 
-    const QString colours[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
-                                QStringLiteral("黒")};
-    const QString pens[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
-                             QStringLiteral("消しゴム")};
     for (int i = 0; i < 4; ++i) {
-        f.Option1[i]->setAccessibleName(QStringLiteral("細字 ") + pens[i]);
-        f.Option1[4 + i]->setAccessibleName(QStringLiteral("太字 ") + pens[i]);
-        f.Option2[i]->setAccessibleName(QStringLiteral("直線の色 ") + colours[i]);
+        f.Option1[i]->setAccessibleName(texts::kPenName.arg(texts::kThin, texts::kPens[i]));
+        f.Option1[4 + i]->setAccessibleName(texts::kPenName.arg(texts::kThick, texts::kPens[i]));
+        f.Option2[i]->setAccessibleName(texts::kLineColourName.arg(texts::kLineColours[i]));
     }
-    for (int i = 0; i < 5; ++i)
-        f.Check1[i]->setAccessibleName(QStringLiteral("直線 %1").arg(i + 1));
+    for (int i = 0; i < 5; ++i) f.Check1[i]->setAccessibleName(texts::kSlotName.arg(i + 1));
 
     f.Label1->setAccessibleName(f.Label1->text());
     for (QLabel* l : f.Label4) l->setAccessibleName(l->text());
-    f.gamen->setAccessibleName(QStringLiteral("図形の画面"));
-    f.gamen->setAccessibleDescription(
-        QStringLiteral("平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす"));
+    f.gamen->setAccessibleName(texts::kCanvasName);
+    f.gamen->setAccessibleDescription(texts::kCanvasDescription);
 }

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/accessibility.h"
+#include "app/texts.h"
 #include "figure/figure.h"
 #include "print/print.h"
 #include "runtime/fonts.h"
@@ -94,7 +95,7 @@ void Form1::buildToolbar()
         return o;
     };
 
-    Label1 = new QLabel(QStringLiteral("Sovanti"), this);
+    Label1 = new QLabel(texts::kHeading, this);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(rt::gothicFont(32, true));
     {
@@ -107,11 +108,9 @@ void Form1::buildToolbar()
     Label1->move(8, 8);
     Label1->adjustSize();
 
-    Command5 = button(QStringLiteral("直線"), 216, 8, 49, 33);
+    Command5 = button(texts::kLine, 216, 8, 49, 33);
 
-    const QString colours[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
-                                QStringLiteral("黒")};
-    for (int i = 0; i < 4; ++i) Option2[i] = option(colours[i], 280 + 40 * i, 8, 33);
+    for (int i = 0; i < 4; ++i) Option2[i] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(QString::number(i + 1), this);
         c->setGeometry(280 + 32 * i, 24, 25, 17);
@@ -120,9 +119,9 @@ void Form1::buildToolbar()
         Check1[i] = c;
     }
 
-    Command3 = button(QStringLiteral("メモ"), 464, 8, 49, 33);
+    Command3 = button(texts::kMemo, 464, 8, 49, 33);
 
-    const QString rows[2] = {QStringLiteral("太字"), QStringLiteral("細字")};
+    const QString rows[2] = {texts::kThick, texts::kThin};
     for (int i = 0; i < 2; ++i) {
         auto* l = new QLabel(rows[i], this);
         l->setTextFormat(Qt::PlainText);
@@ -132,12 +131,10 @@ void Form1::buildToolbar()
         Label4[i] = l;
     }
 
-    const QString pens[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
-                             QStringLiteral("消しゴム")};
     for (int i = 0; i < 4; ++i) {
         const int w = i == 3 ? 81 : 57;
-        Option1[4 + i] = option(pens[i], 560 + 40 * i, 8, w);  // thick row, above
-        Option1[i] = option(pens[i], 560 + 40 * i, 24, w);     // thin row
+        Option1[4 + i] = option(texts::kPens[i], 560 + 40 * i, 8, w);  // thick row, above
+        Option1[i] = option(texts::kPens[i], 560 + 40 * i, 24, w);     // thin row
     }
     // Each pen box overlaps its right neighbour; the right one must stay clickable.
     for (int i = 0; i < 4; ++i) {
@@ -145,10 +142,10 @@ void Form1::buildToolbar()
         Option1[i]->raise();
     }
 
-    Command1 = button(QStringLiteral("初期画面"), 816, 8, 65, 33);
-    Command4 = button(QStringLiteral("方眼"), 824, 56, 57, 33);
-    Command6 = button(QStringLiteral("印刷"), 824, 592, 57, 33);
-    Command2 = button(QStringLiteral("終了"), 824, 640, 57, 33);
+    Command1 = button(texts::kInitialScreen, 816, 8, 65, 33);
+    Command4 = button(texts::kGrid, 824, 56, 57, 33);
+    Command6 = button(texts::kPrint, 824, 592, 57, 33);
+    Command2 = button(texts::kEnd, 824, 640, 57, 33);
 
     options = std::make_unique<rt::OptionGroup>(this);
     for (int i = 0; i < 8; ++i)
@@ -197,8 +194,6 @@ void Form1::buildCanvas()
         Image1.add(pic);
     }
 
-    // As figure::PointLabel.
-    static const char16_t* captions[6] = {u"Ａ", u"Ｂ", u"Ｃ", u"Ａ'", u"Ｂ'", u"Ｃ'"};
     static const int widths[6] = {24, 22, 23, 34, 32, 33};
     const QFont mincho = rt::minchoFont(29, true);
     for (int i = 0; i < 6; ++i) {
@@ -206,7 +201,7 @@ void Form1::buildCanvas()
         l->setFont(mincho);
         l->setColors(Qt::black, Qt::white);
         l->setFixedSize(QSizeF(widths[i], 29));
-        l->setCaption(QString::fromUtf16(captions[i]));
+        l->setCaption(texts::kPointLabels[i]);
         Label2.add(l);
     }
 
@@ -255,7 +250,7 @@ void Form1::setFocusOrder()
 
 void Form1::Form_Load()
 {
-    setWindowTitle(QStringLiteral("Trelvane (by Ostrevik)"));
+    setWindowTitle(texts::kWindowTitle);
     // Pixel units: every place and size in this program is in pixels already.
     gamen->setDrawWidth(3);  // start-up's own step; the pen chosen below sets it again
     tools::createGrid(toolView());

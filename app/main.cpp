@@ -7,12 +7,9 @@
 #include "app/desktop.h"
 #include "app/form1.h"
 #include "app/screen_room.h"
+#include "app/texts.h"
 
 namespace {
-
-const char kNoDisplay[] =
-    "trelvane: 画面に接続できないため起動できません (no display; set DISPLAY or "
-    "WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
 
 bool envSet(const char* name)
 {
@@ -40,13 +37,13 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         platformReason = msg;
     if (type == QtFatalMsg) {
         if (displayUnreachable) {
-            std::fputs(kNoDisplay, stderr);
+            std::fputs(texts::kNoDisplay, stderr);
         } else {
             const QString why = platformReason.isEmpty() ? msg.section(QLatin1Char('\n'), 0, 0) : platformReason;
             const QString line =
                 (platformName.isEmpty()
-                     ? QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません")
-                     : QStringLiteral("trelvane: 画面表示の仕組み「%1」が動かないため起動できません").arg(platformName)) +
+                     ? texts::kNoPlatform
+                     : texts::kNoPlatformNamed.arg(platformName)) +
                 QStringLiteral(" (Qt platform plugin%1 failed: %2)\n")
                     .arg(platformName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(platformName),
                          why.simplified());
@@ -75,7 +72,7 @@ int main(int argc, char** argv)
 {
     platformName = requestedPlatform(argc, argv);
     if (platformName.isEmpty() && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs(texts::kNoDisplay, stderr);
         return 1;
     }
     QStringList held;

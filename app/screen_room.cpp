@@ -13,6 +13,7 @@
 
 #include "app/form1.h"
 #include "app/scale.h"
+#include "app/texts.h"
 
 #ifdef TRELVANE_HAVE_XCB
 #include <poll.h>
@@ -62,6 +63,10 @@ std::optional<scale::Size> frameExtents()
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem || !it.data) {
+        xcb_disconnect(c);
+        return std::nullopt;
+    }
     const xcb_window_t root = it.data->root;
 
     std::optional<scale::Size> result;
@@ -139,9 +144,7 @@ int applyScaleOption(int& argc, char** argv)
     if (!given) return -1;
     std::optional<double> asked;
     if (!scale::parseScale(value, asked)) {
-        std::fputs("trelvane: --scale には fit か 1 から 4 までの数を指定します "
-                   "(--scale takes fit or a number from 1 to 4)\n",
-                   stderr);
+        std::fputs(texts::kBadScale, stderr);
         return 2;
     }
 

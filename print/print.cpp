@@ -2,35 +2,36 @@
 
 #include <QWidget>
 
+#include "print/texts.h"
+
 namespace printing {
 
 namespace {
 
 using Answer = rt::Printer::Answer;
 
-const QString kTitle = QStringLiteral("印刷");
+using texts::kTitle;
 
 QString prompt()
 {
-    return QStringLiteral("名前を入力してください。") + QLatin1Char('\r') + QLatin1Char('\r') +
-           QStringLiteral("名前を入力しないと印刷できません。");
+    return texts::kPromptLine1 + QLatin1Char('\r') + QLatin1Char('\r') + texts::kPromptLine2;
 }
 
 QString queueName(const rt::Printer::Queue& q)
 {
     return q.description.isEmpty() || q.description == q.name
                ? q.name
-               : QStringLiteral("%1（%2）").arg(q.description, q.name);
+               : texts::kQueueDescribed.arg(q.description, q.name);
 }
 
 QString orUnknown(const QString& reason)
 {
-    return reason.isEmpty() ? QStringLiteral("（理由は知らされていません）") : reason;
+    return reason.isEmpty() ? texts::kNoReasonGiven : reason;
 }
 
 QString askPdfFile(const View& f)
 {
-    return f.saveDialog->askPdfFile(&f.window, QStringLiteral("PDF ファイルとして保存"));
+    return f.saveDialog->askPdfFile(&f.window, texts::kSavePdfTitle);
 }
 
 // The page can still be kept, as a PDF file: offered with the reason why it cannot be printed.
@@ -38,8 +39,7 @@ QString askPdfFile(const View& f)
 QString offerPdf(const View& f, const QString& why)
 {
     const bool save = f.messageBox->ask(
-        &f.window, kTitle, why + QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？"),
-        QStringLiteral("PDF として保存"), QStringLiteral("キャンセル"));
+        &f.window, kTitle, why + texts::kOfferPdf, texts::kSavePdf, texts::kCancel);
     if (!save) return QString();
     return askPdfFile(f);
 }
@@ -54,11 +54,11 @@ struct Target {
 Target chooseTarget(const View& f)
 {
     rt::Printer& printer = *f.printer;
-    const QString noAnswer = QStringLiteral("印刷システムが応答しません。");
+    const QString& noAnswer = texts::kNoAnswer;
     QList<rt::Printer::Queue> queues;
     if (printer.queues(queues) != Answer::Ok) return {QString(), offerPdf(f, noAnswer), {}};
     if (queues.isEmpty())
-        return {QString(), offerPdf(f, QStringLiteral("使用できるプリンターがありません。")), {}};
+        return {QString(), offerPdf(f, texts::kNoPrinter), {}};
 
     Target t;
     for (const auto& q : queues)
@@ -71,9 +71,9 @@ Target chooseTarget(const View& f)
         // No default printer: the user picks one, once.
         QStringList items;
         for (const auto& q : queues) items << queueName(q);
-        items << QStringLiteral("PDF として保存");
+        items << texts::kSavePdf;
         const int i = f.messageBox->choose(
-            &f.window, kTitle, QStringLiteral("印刷するプリンターを選んでください。"), items);
+            &f.window, kTitle, texts::kChoosePrinter, items);
         if (i < 0 || i > queues.size()) return {};
         if (i == queues.size()) return {QString(), askPdfFile(f), {}};
         t.queue = printer.chosenQueue = queues[i].name;
@@ -87,14 +87,12 @@ Target chooseTarget(const View& f)
     case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), {}};
     case Answer::Failed:
         f.messageBox->warn(&f.window, kTitle,
-                           QStringLiteral("プリンター「%1」の状態がわかりません。\n%2")
-                               .arg(described, orUnknown(printer.lastError())));
+                           texts::kStateUnknown.arg(described, orUnknown(printer.lastError())));
         return {};
     }
     if (!t.state.accepting) {
         f.messageBox->warn(&f.window, kTitle,
-                           QStringLiteral("プリンター「%1」は印刷を受け付けていません。\n理由：%2")
-                               .arg(described, orUnknown(t.state.reason)));
+                           texts::kNotAccepting.arg(described, orUnknown(t.state.reason)));
         return {};
     }
     return t;
@@ -114,8 +112,7 @@ void printWithName(const View& f)
         printer.onJobFailed = [view](const QString& queue, const QString& reason) {
             view.messageBox->warn(
                 &view.window, kTitle,
-                QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：%2")
-                    .arg(queue, orUnknown(reason)));
+                texts::kJobFailed.arg(queue, orUnknown(reason)));
         };
     }
     // Nothing is written on the window until it is known where the page goes and that it is
@@ -129,16 +126,14 @@ void printWithName(const View& f)
 
     const QString oldCaption = f.Label5->caption();
     const rt::Canvas::Background oldBackground = f.gamen->backgroundState();
-    f.Label5->setCaption(QStringLiteral("名前：") + answer);
+    f.Label5->setCaption(texts::kNameCaption + answer);
     f.gamen->rasterToBackground();
     printer.setOrientation(rt::Printer::Landscape);
     if (printer.printWindow(f.window, f.area) &&
         printer.endDoc()) {
         if (!target.queue.isEmpty() && target.state.stopped)
             f.messageBox->warn(&f.window, kTitle,
-                               QStringLiteral("プリンター「%1」は停止しています。\n"
-                                              "ページはプリンターが再開されたときに印刷されます。")
-                                   .arg(target.queue));
+                               texts::kStopped.arg(target.queue));
         return;
     }
 
@@ -146,8 +141,7 @@ void printWithName(const View& f)
     const QString why = printer.lastError();
     f.Label5->setCaption(oldCaption);
     f.gamen->restoreBackground(oldBackground);
-    const QString what = target.file.isEmpty() ? QStringLiteral("印刷できませんでした。")
-                                               : QStringLiteral("PDF ファイルを保存できませんでした。");
+    const QString what = target.file.isEmpty() ? texts::kNotPrinted : texts::kNotSaved;
     f.messageBox->warn(&f.window, kTitle, why.isEmpty() ? what : what + QLatin1Char('\n') + why);
 }
 

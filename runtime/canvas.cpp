@@ -145,34 +145,6 @@ void Canvas::adopt(Item* item)
     if (item->visible_) markDirty(item->bounds());
 }
 
-LineItem* Canvas::addLine(Layer layer, int index)
-{
-    auto* it = new LineItem(this, layer, index);
-    adopt(it);
-    return it;
-}
-
-LabelItem* Canvas::addLabel(Layer layer, int index)
-{
-    auto* it = new LabelItem(this, layer, index);
-    adopt(it);
-    return it;
-}
-
-PictureItem* Canvas::addPicture(Layer layer, int index)
-{
-    auto* it = new PictureItem(this, layer, index);
-    adopt(it);
-    return it;
-}
-
-CircleShape* Canvas::addCircle(Layer layer, int index)
-{
-    auto* it = new CircleShape(this, layer, index);
-    adopt(it);
-    return it;
-}
-
 void Canvas::markDirty(const QRectF& r)
 {
     // Being shown paints everything.

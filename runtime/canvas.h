@@ -65,10 +65,10 @@ public:
     const QImage* background() const { return background_ ? &*background_ : nullptr; }
 
     // --- overlay items --------------------------------------------------------------------
-    LineItem* addLine(Layer layer, int index);
-    LabelItem* addLabel(Layer layer, int index);
-    PictureItem* addPicture(Layer layer, int index);
-    CircleShape* addCircle(Layer layer, int index);
+    LineItem* addLine(Layer layer, int index) { return add<LineItem>(layer, index); }
+    LabelItem* addLabel(Layer layer, int index) { return add<LabelItem>(layer, index); }
+    PictureItem* addPicture(Layer layer, int index) { return add<PictureItem>(layer, index); }
+    CircleShape* addCircle(Layer layer, int index) { return add<CircleShape>(layer, index); }
     // A hidden copy of an item with all its properties, as a new element of its array.
     template <class T> T* loadCopy(const T& src, int index)
     {
@@ -125,6 +125,12 @@ protected:
 
 private:
     void adopt(Item* item);
+    template <class T> T* add(Layer layer, int index)
+    {
+        T* item = new T(this, layer, index);
+        adopt(item);
+        return item;
+    }
     void makeRaster(qreal dpr);
     void flushDirty();
     void scheduleFrame();

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 #include <cups/cups.h>
 
@@ -70,6 +71,24 @@ QString printerUri(const QString& name)
     return QString::fromUtf8(uri);
 }
 
+// Sends the request, which it takes, asking for the attributes wanted. Returns the response,
+// which the caller deletes, or null with out.error said; out.answered tells a refusal from no
+// answer at all.
+template <class Out>
+ipp_t* askFor(Connection& c, ipp_t* request, std::initializer_list<const char*> wanted, Out& out)
+{
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(wanted.size()), nullptr, wanted.begin());
+    ipp_t* response = cupsDoRequest(c.http, request, "/");
+    out.answered = c.answered() || response;
+    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (out.answered) out.error = text(cupsLastErrorString());
+        ippDelete(response);
+        return nullptr;
+    }
+    return response;
+}
+
 QString joined(ipp_attribute_t* attr)
 {
     if (!attr) return QString();
@@ -120,18 +139,11 @@ QueueInfo queueInfo(const QString& name)
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(name).toUtf8().constData());
-    static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state",
-                                         "printer-state-message", "printer-state-reasons",
-                                         "media-default"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    ipp_t* response = cupsDoRequest(c.http, request, "/");
-    out.answered = c.answered() || response;
-    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (out.answered) out.error = text(cupsLastErrorString());
-        ippDelete(response);
-        return out;
-    }
+    ipp_t* response = askFor(c, request,
+                             {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
+                              "printer-state-reasons", "media-default"},
+                             out);
+    if (!response) return out;
     Printer::QueueState& s = out.state;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         s.accepting = ippGetBoolean(a, 0) != 0;
@@ -200,17 +212,11 @@ Job job(int jobId)
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/jobs/%d", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    static const char* const wanted[] = {"job-state", "job-state-reasons",
-                                         "job-printer-state-message", "job-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    ipp_t* response = cupsDoRequest(c.http, request, "/");
-    out.answered = c.answered() || response;
-    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (out.answered) out.error = text(cupsLastErrorString());
-        ippDelete(response);
-        return out;
-    }
+    ipp_t* response = askFor(c, request,
+                             {"job-state", "job-state-reasons", "job-printer-state-message",
+                              "job-state-message"},
+                             out);
+    if (!response) return out;
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
         out.state = ippGetInteger(a, 0);
     out.reasons = joined(ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD));

@@ -12,7 +12,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "runtime/texts.h"
+
 namespace rt {
+
+QtInputDialog::~QtInputDialog()
+{
+    if (dialog_ && !dialog_->parent()) delete dialog_.data();
+}
 
 QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString& title)
 {
@@ -20,15 +27,24 @@ QString QtInputDialog::ask(QWidget* parent, const QString& prompt, const QString
     QString text = prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QInputDialog dialog(parent);
-    dialog.setInputMode(QInputDialog::TextInput);
+    // One dialog, kept between uses: each new one brings new palettes, and the style's
+    // pictures of its buttons and frames, cached under the palettes' keys, would pile up in
+    // Qt's pixmap cache with every print.
+    if (!dialog_ || dialog_->parentWidget() != parent) {
+        if (dialog_ && !dialog_->parent()) delete dialog_.data();
+        dialog_ = new QInputDialog(parent);
+        dialog_->setInputMode(QInputDialog::TextInput);
+        dialog_->setOkButtonText(texts::kOk);
+        dialog_->setCancelButtonText(texts::kCancel);
+    }
+    QInputDialog& dialog = *dialog_;
     dialog.setWindowTitle(title);
     dialog.setLabelText(text);
     dialog.setTextValue(QString());
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("キャンセル"));
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    return dialog.textValue();
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    const QString answer = ok && dialog_ ? dialog.textValue() : QString();
+    if (dialog_) dialog.setTextValue(QString());  // the name is not kept in memory after use
+    return answer;
 }
 
 bool QtMessageBox::ask(QWidget* parent, const QString& title, const QString& text,
@@ -48,7 +64,7 @@ void QtMessageBox::warn(QWidget* parent, const QString& title, const QString& te
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(texts::kOk, QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -66,8 +82,8 @@ int QtMessageBox::choose(QWidget* parent, const QString& title, const QString& t
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(texts::kOk, QDialogButtonBox::AcceptRole);
+    buttons->addButton(texts::kCancel, QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -84,10 +100,10 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
-    if (info.isDir()) return QStringLiteral("フォルダー");
-    if (!info.isFile()) return QStringLiteral("特殊なファイル");
+    if (info.isDir()) return texts::kFolder;
+    if (!info.isFile()) return texts::kSpecialFile;
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.isDefault() ? QStringLiteral("ファイル") : mime.comment();
+    return mime.isDefault() ? texts::kFile : mime.comment();
 }
 
 QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)

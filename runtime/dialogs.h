@@ -1,6 +1,8 @@
 #pragma once
 // The modal dialogs, behind interfaces so tests can answer them.
 #include <QAbstractFileIconProvider>
+#include <QInputDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,11 @@ public:
 
 class QtInputDialog final : public InputDialog {
 public:
+    ~QtInputDialog() override;
     QString ask(QWidget* parent, const QString& prompt, const QString& title) override;
+
+private:
+    QPointer<QInputDialog> dialog_;  // owned by its parent, or by this when it has none
 };
 
 // Message boxes; their texts are shown as plain text.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "runtime/cups.h"
+#include "runtime/texts.h"
 
 namespace rt {
 
@@ -99,17 +100,17 @@ QPageSize paperOf(const QString& media)
 QString reasonOf(int err)
 {
     switch (err) {
-    case ENOSPC: return QStringLiteral("ディスクに空きがありません。");
-    case EDQUOT: return QStringLiteral("ディスクの使用量の上限を超えました。");
+    case ENOSPC: return texts::kDiskFull;
+    case EDQUOT: return texts::kQuotaExceeded;
     case EACCES:
-    case EPERM: return QStringLiteral("書き込む権限がありません。");
-    case EROFS: return QStringLiteral("読み取り専用の場所です。");
-    case ENOENT: return QStringLiteral("フォルダーがありません。");
-    case ENOTDIR: return QStringLiteral("フォルダーではないものが途中にあります。");
-    case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります。");
-    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます。");
-    case EIO: return QStringLiteral("読み書きの途中でエラーが起きました。");
-    case EFBIG: return QStringLiteral("ファイルが大きすぎます。");
+    case EPERM: return texts::kNoPermission;
+    case EROFS: return texts::kReadOnly;
+    case ENOENT: return texts::kNoFolder;
+    case ENOTDIR: return texts::kNotAFolder;
+    case EISDIR: return texts::kFolderOfThatName;
+    case ENAMETOOLONG: return texts::kNameTooLong;
+    case EIO: return texts::kIoError;
+    case EFBIG: return texts::kFileTooLarge;
     default: return QString::fromLocal8Bit(std::strerror(err));
     }
 }
@@ -183,7 +184,7 @@ bool QtPrinter::open(const QWidget& window)
     outputFile_.clear();
     queue_.clear();
     if (docFile_.isEmpty() && docQueue_.isEmpty()) {
-        error_ = QStringLiteral("使用できるプリンターがありません。");
+        error_ = texts::kNoPrinter;
         return false;
     }
     docTitle_ = window.windowTitle();
@@ -198,7 +199,7 @@ bool QtPrinter::open(const QWidget& window)
                                                                  : QPageLayout::Portrait,
                                        QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter));
     if (!painter_.begin(writer_.get())) {
-        error_ = QStringLiteral("ページを作れません。");
+        error_ = texts::kNoPage;
         writer_.reset();
         buffer_.reset();
         return false;
@@ -219,7 +220,7 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
     if (!painter_.isActive()) {
         if (!open(window)) return false;
     } else if (!writer_->newPage()) {
-        error_ = QStringLiteral("次のページを始められません。");
+        error_ = texts::kNoNextPage;
         abandon();
         return false;
     }
@@ -230,7 +231,7 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
     const QSizeF page(writer_->width(), writer_->height());
     const QSizeF size = area.size();
     if (size.isEmpty() || page.isEmpty()) {
-        error_ = QStringLiteral("ページに印刷できる場所がありません。");
+        error_ = texts::kNoRoomOnPage;
         abandon();
         return false;
     }
@@ -267,7 +268,7 @@ bool QtPrinter::endDoc()
     const QByteArray pdf = buffer_->data();
     buffer_.reset();
     if (pdf.isEmpty()) {
-        error_ = QStringLiteral("ページを作れません。");
+        error_ = texts::kNoPage;
         return false;
     }
     if (!docFile_.isEmpty()) return writeFileChecked(docFile_, pdf, error_);
@@ -278,7 +279,7 @@ bool QtPrinter::endDoc()
         if (id > 0) follow(docQueue_, id);
         return true;
     case Answer::NoAnswer:
-        error_ = QStringLiteral("印刷システムが応答しません。");
+        error_ = texts::kNoAnswer;
         return false;
     case Answer::Failed:
         return false;
@@ -314,8 +315,7 @@ Printer::Answer QtPrinter::send(const QString& queue, const QString& title, cons
         return Answer::NoAnswer;
     }
     if (reply->got.jobId <= 0) {
-        error_ = QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2")
-                     .arg(queue, reply->got.error);
+        error_ = texts::kPageRefused.arg(queue, reply->got.error);
         return Answer::Failed;
     }
     jobId = reply->got.jobId;
@@ -368,7 +368,7 @@ bool QtPrinter::writeFileChecked(const QString& path, const QByteArray& data, QS
     struct stat st {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     auto fail = [&](int err) {
-        error = QStringLiteral("ファイル「%1」に書き込めません：%2").arg(path, reasonOf(err));
+        error = texts::kCannotWrite.arg(path, reasonOf(err));
         return false;
     };
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);

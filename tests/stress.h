@@ -315,7 +315,7 @@ inline std::string Runner::check(const Event& e)
         if (l->visible() != (s.gridOn == 1)) return "grid visibility";
     for (int i = 0; i < 5; ++i) {
         const rt::LineItem* l = f.Line4[i];
-        const bool standing = !(l->X1() == 1000.f && l->X2() == 1000.f);
+        const bool standing = !testutil::parked(l);
         const bool drawing = s.lineDrawing == 1 && s.lineSlot - 1 == i;
         if (standing && !drawing && !f.Check1[i]->isChecked())
             return "straight line " + std::to_string(i + 1) + " stands with its box unticked";
@@ -334,7 +334,7 @@ inline std::string Runner::check(const Event& e)
         for (rt::LineItem* l : {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
             if (l->color() == QColor(255, 0, 0)) return "a line of the figure stays red with no button down";
         const rt::LineItem* copy = f.Line2[0];
-        if (copy->color() == QColor(255, 0, 0) && !(copy->X1() == 1000.f && copy->X2() == 1000.f))
+        if (copy->color() == QColor(255, 0, 0) && !testutil::parked(copy))
             return "the copy of ell stays red with no button down";
     }
     if (held_ == Qt::NoButton && f.gamen->gestureHeld()) return "the canvas holds a press with no button down";

@@ -21,7 +21,7 @@ bool anythingRed(Form1& f)
     for (rt::LineItem* l : {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
         if (l->color() == QColor(255, 0, 0)) return true;
     rt::LineItem* copy = f.Line2[0];
-    return copy->color() == QColor(255, 0, 0) && !(copy->X1() == 1000.f && copy->X2() == 1000.f);
+    return copy->color() == QColor(255, 0, 0) && !testutil::parked(copy);
 }
 
 // Presses and releases the button on the canvas in the ways a user makes a click there.

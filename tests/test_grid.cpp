@@ -22,19 +22,10 @@ bool allVisible(const Form1& f, bool v)
 
 }  // namespace
 
-class TestGrid : public QObject {
+class TestGrid : public testutil::WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Form1> f;
-
 private slots:
-    void init()
-    {
-        f = std::make_unique<Form1>();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    }
-    void cleanup() { f.reset(); }
 
     void linesAfterStartUp()
     {

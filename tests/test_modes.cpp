@@ -5,43 +5,21 @@
 
 #include "tools_testutil.h"
 
+using testutil::enabledPattern;
+using testutil::rasterIsWhite;
 using toolstest::Driver;
 
 namespace {
-
-QString enabledPattern(const auto& options)
-{
-    QString s;
-    for (const QRadioButton* o : options) s += o->isEnabled() ? '1' : '0';
-    return s;
-}
-
-bool rasterIsWhite(const Form1& f)
-{
-    const QImage& r = f.gamen->raster();
-    QImage white(r.size(), r.format());
-    white.fill(Qt::white);
-    return r == white;
-}
 
 constexpr int kPenColours[8] = {12, 10, 9, 15, 12, 10, 9, 15};
 constexpr int kLineColours[4] = {12, 10, 9, 0};
 
 }  // namespace
 
-class TestModes : public QObject {
+class TestModes : public testutil::WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Form1> f;
-
 private slots:
-    void init()
-    {
-        f = std::make_unique<Form1>();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    }
-    void cleanup() { f.reset(); }
 
     void startsInFigureMode()
     {
@@ -156,7 +134,7 @@ private slots:
             QVERIFY2(f->Shape1->visible() == (s.memoOn == 1 && eraser), w);
             QVERIFY2(s.penDown == 0 && s.lineDrawing == 0, w);
             for (int k = 0; k < 5; ++k)
-                QVERIFY2(toolstest::parked(f->Line4[k]) || rt::checkValue(f->Check1[k]) == 1, w);
+                QVERIFY2(testutil::parked(f->Line4[k]) || rt::checkValue(f->Check1[k]) == 1, w);
         }
     }
 
@@ -191,7 +169,7 @@ private slots:
         QCOMPARE(enabledPattern(f->Option1), QStringLiteral("00000000"));
         QCOMPARE(enabledPattern(f->Option2), QStringLiteral("0000"));
         QCOMPARE(toolstest::boxes(*f), QStringLiteral("00000"));
-        for (rt::LineItem* l : f->Line4) QVERIFY(toolstest::parked(l));
+        for (rt::LineItem* l : f->Line4) QVERIFY(testutil::parked(l));
         for (rt::LineItem* l : f->Line5) QVERIFY(!l->visible());
         for (rt::LineItem* l : f->Line6) QVERIFY(!l->visible());
         // What it leaves: the pen and colour chosen last.
@@ -236,7 +214,7 @@ private slots:
         testutil::move(*f, 700, 580, Qt::NoButton);
         testutil::move(*f, 760, 600, Qt::NoButton);
         QVERIFY(rasterIsWhite(*f));
-        QVERIFY(toolstest::parked(f->Line4[0]));
+        QVERIFY(testutil::parked(f->Line4[0]));
     }
 };
 

@@ -6,19 +6,12 @@
 #include "runtime/palette.h"
 #include "tools_testutil.h"
 
+using testutil::rasterIsWhite;
 using toolstest::Driver;
 
 namespace {
 
 QRgb rasterAt(const Form1& f, int x, int y) { return f.gamen->raster().pixel(x, y); }
-
-bool rasterIsWhite(const Form1& f)
-{
-    const QImage& r = f.gamen->raster();
-    QImage white(r.size(), r.format());
-    white.fill(Qt::white);
-    return r == white;
-}
 
 // A stroke through the given points: press at the first, a move to each further one, release.
 void stroke(Form1& f, const QList<QPointF>& pts)
@@ -49,20 +42,16 @@ double coverage(QRgb px, QRgb pen, QRgb background)
 
 }  // namespace
 
-class TestPen : public QObject {
+class TestPen : public testutil::WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Form1> f;
 
 private slots:
     void init()
     {
-        f = std::make_unique<Form1>();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        WindowTest::init();
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(Driver(*f).run("M"), QString());
     }
-    void cleanup() { f.reset(); }
 
     void clickLeavesNoMark()
     {

@@ -6,21 +6,17 @@
 
 #include "tools_testutil.h"
 
-class TestPenHiDpi : public QObject {
+class TestPenHiDpi : public testutil::WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Form1> f;
 
 private slots:
     void init()
     {
-        f = std::make_unique<Form1>();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        WindowTest::init();
+        if (QTest::currentTestFailed()) return;
         QApplication::processEvents();  // the first paint gives the raster the screen's ratio
         QCOMPARE(toolstest::Driver(*f).run("M"), QString());
     }
-    void cleanup() { f.reset(); }
 
     // A thin stroke along y = 600 covers 598.5 … 601.5, which are whole device pixels: six rows
     // of pure colour with white on either side, on the raster and on the painted canvas alike.

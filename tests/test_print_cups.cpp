@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <memory>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -257,7 +258,7 @@ private slots:
         if (setup == QLatin1String("choice")) {
             // Take the target from the list the user is offered.
             struct Picker final : rt::MessageBox {
-                ScriptedMessages* base;
+                std::unique_ptr<ScriptedMessages> base = std::make_unique<ScriptedMessages>();
                 QString want;
                 bool ask(QWidget* w, const QString& t, const QString& x, const QString& y,
                          const QString& n) override { return base->ask(w, t, x, y, n); }
@@ -271,9 +272,8 @@ private slots:
                 }
             };
             auto* picker = new Picker;
-            picker->base = new ScriptedMessages;
             picker->want = target;
-            choose = picker->base;
+            choose = picker->base.get();
             f.messageBox.reset(picker);
         }
 

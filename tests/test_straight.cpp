@@ -4,34 +4,14 @@
 
 #include "tools_testutil.h"
 
+using testutil::enabledPattern;
+using testutil::ends;
 using toolstest::Driver;
 
-namespace {
-
-QString enabledColours(const Form1& f)
-{
-    QString s;
-    for (const QRadioButton* o : f.Option2) s += o->isEnabled() ? '1' : '0';
-    return s;
-}
-
-QLineF ends(const rt::LineItem* l) { return QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()); }
-
-}  // namespace
-
-class TestStraight : public QObject {
+class TestStraight : public testutil::WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<Form1> f;
-
 private slots:
-    void init()
-    {
-        f = std::make_unique<Form1>();
-        f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    }
-    void cleanup() { f.reset(); }
 
     // Press, rubber band, and a release outside the canvas.
     void pressMoveRelease()
@@ -39,7 +19,7 @@ private slots:
         QCOMPARE(Driver(*f).run("L C1"), QString());
         rt::LineItem* l = f->Line4[0];
         testutil::move(*f, 720, 90, Qt::NoButton);
-        QVERIFY(toolstest::parked(l));
+        QVERIFY(testutil::parked(l));
         testutil::press(*f, 720, 90);
         QCOMPARE(f->st.lineDrawing, 1);
         QCOMPARE(l->color(), QColor(0, 255, 0));
@@ -111,14 +91,14 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const QChar c = lines.at(i);
             if (c == '.')
-                QVERIFY2(toolstest::parked(f->Line4[i]), qPrintable(QStringLiteral("slot %1").arg(i + 1)));
+                QVERIFY2(testutil::parked(f->Line4[i]), qPrintable(QStringLiteral("slot %1").arg(i + 1)));
             else
                 QCOMPARE(ends(f->Line4[i]), toolstest::lineOfDrag(c.digitValue()));
         }
         QTEST(f->st.lineSlot, "lineSlot");
         QTEST(f->st.lineModeOn, "lineModeOn");
         QCOMPARE(rt::isBold(f->Command5), f->st.lineModeOn == 1);
-        QCOMPARE(enabledColours(*f), QString(4, f->st.lineModeOn ? '1' : '0'));
+        QCOMPARE(enabledPattern(f->Option2), QString(4, f->st.lineModeOn ? '1' : '0'));
     }
 
     // The colour chosen applies to the lines pressed afterwards; every switch-on starts from black.

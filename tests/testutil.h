@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for driving the real window in tests.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -56,6 +58,29 @@ inline QImage grabCanvas(Form1& f)
                      .toImage();
     return img;
 }
+
+// Whether the canvas's raster is blank: white all over.
+inline bool rasterIsWhite(const Form1& f)
+{
+    const QImage& r = f.gamen->raster();
+    QImage white(r.size(), r.format());
+    white.fill(Qt::white);
+    return r == white;
+}
+
+// "11110000": which of the options (or any buttons) are enabled, the first first.
+inline QString enabledPattern(const auto& buttons)
+{
+    QString s;
+    for (const QAbstractButton* b : buttons) s += b->isEnabled() ? u'1' : u'0';
+    return s;
+}
+
+// A line item's ends, to compare with the ones expected.
+inline QLineF ends(const rt::LineItem* l) { return QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()); }
+
+// Whether a line is parked: x = 1000 at both ends, off the canvas.
+inline bool parked(const rt::LineItem* l) { return l->X1() == 1000.f && l->X2() == 1000.f; }
 
 inline bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
 inline bool isWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }

@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "runtime/controls.h"
 #include "testutil.h"
+#include "window_test.h"
 
 namespace toolstest {
 
@@ -105,11 +106,6 @@ private:
     Form1& f_;
     int drags_ = 0;
 };
-
-inline bool parked(const rt::LineItem* l)
-{
-    return l->X1() == 1000.f && l->X2() == 1000.f;
-}
 
 // "Option1(3)", "Option2(0)", or "none": which of the twelve options is selected.
 inline QString selectedOption(const Form1& f)

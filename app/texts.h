@@ -1,0 +1,62 @@
+#pragma once
+// The window's own texts: captions, accessible names, and the lines the program prints when
+// it cannot start. In one place, so that they can be read and changed together.
+#include <QString>
+
+namespace texts {
+
+// --- the window -------------------------------------------------------------------------
+inline const QString kWindowTitle = QStringLiteral("Trelvane (by Ostrevik)");
+inline const QString kHeading = QStringLiteral("Sovanti");  // Label1
+
+// Captions of the buttons.
+inline const QString kInitialScreen = QStringLiteral("初期画面");  // Command1
+inline const QString kEnd = QStringLiteral("終了");                // Command2
+inline const QString kMemo = QStringLiteral("メモ");               // Command3
+inline const QString kGrid = QStringLiteral("方眼");               // Command4
+inline const QString kLine = QStringLiteral("直線");               // Command5
+inline const QString kPrint = QStringLiteral("印刷");              // Command6
+
+// The pens of one row (Option1(0..3) thin, Option1(4..7) thick) and the line colours
+// (Option2).
+inline const QString kPens[4] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青"),
+                                 QStringLiteral("消しゴム")};
+inline const QString kLineColours[4] = {QStringLiteral("赤"), QStringLiteral("緑"),
+                                        QStringLiteral("青"), QStringLiteral("黒")};
+// The names of the pen rows (Label4).
+inline const QString kThick = QStringLiteral("太字");
+inline const QString kThin = QStringLiteral("細字");
+
+// The crossings' labels (Label2), in the order of figure::PointLabel.
+inline const QString kPointLabels[6] = {QStringLiteral("Ａ"),  QStringLiteral("Ｂ"),
+                                        QStringLiteral("Ｃ"),  QStringLiteral("Ａ'"),
+                                        QStringLiteral("Ｂ'"), QStringLiteral("Ｃ'")};
+
+// --- accessible names and descriptions ----------------------------------------------------
+inline const QString kOn = QStringLiteral("オン");
+inline const QString kOff = QStringLiteral("オフ");
+inline const QString kInitialScreenDescription =
+    QStringLiteral("道具をすべて止め、図形を初めの位置に戻す");
+inline const QString kEndDescription = QStringLiteral("プログラムを終わる");
+inline const QString kPrintDescription = QStringLiteral("名前を入れて画面を印刷する");
+inline const QString kLineColourName = QStringLiteral("直線の色 %1");  // %1: the colour
+inline const QString kSlotName = QStringLiteral("直線 %1");            // %1: 1 ... 5
+inline const QString kPenName = QStringLiteral("%1 %2");  // %1: the row, %2: the pen
+inline const QString kCanvasName = QStringLiteral("図形の画面");
+inline const QString kCanvasDescription =
+    QStringLiteral("平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす");
+
+// --- lines on the terminal when the program cannot start ----------------------------------
+// Printed before the toolkit is up, as bytes.
+inline constexpr char kNoDisplay[] =
+    "trelvane: 画面に接続できないため起動できません (no display; set DISPLAY or "
+    "WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
+inline constexpr char kBadScale[] =
+    "trelvane: --scale には fit か 1 から 4 までの数を指定します "
+    "(--scale takes fit or a number from 1 to 4)\n";
+inline const QString kNoPlatform =
+    QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません");
+inline const QString kNoPlatformNamed =
+    QStringLiteral("trelvane: 画面表示の仕組み「%1」が動かないため起動できません");  // %1: its name
+
+}  // namespace texts

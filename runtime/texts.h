@@ -1,0 +1,39 @@
+#pragma once
+// What the runtime's dialogs and printer say to the user, in one place.
+#include <QString>
+
+namespace rt::texts {
+
+// --- dialogs ------------------------------------------------------------------------------
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("キャンセル");
+// What a name in the save dialog already stands for.
+inline const QString kFolder = QStringLiteral("フォルダー");
+inline const QString kSpecialFile = QStringLiteral("特殊なファイル");
+inline const QString kFile = QStringLiteral("ファイル");
+
+// --- printer ------------------------------------------------------------------------------
+inline const QString kNoPrinter = QStringLiteral("使用できるプリンターがありません。");
+inline const QString kNoPage = QStringLiteral("ページを作れません。");
+inline const QString kNoNextPage = QStringLiteral("次のページを始められません。");
+inline const QString kNoRoomOnPage = QStringLiteral("ページに印刷できる場所がありません。");
+inline const QString kNoAnswer = QStringLiteral("印刷システムが応答しません。");
+// %1: the printer; %2: the printing system's words.
+inline const QString kPageRefused =
+    QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2");
+// %1: the file; %2: the reason.
+inline const QString kCannotWrite = QStringLiteral("ファイル「%1」に書き込めません：%2");
+
+// Why a file could not be written.
+inline const QString kDiskFull = QStringLiteral("ディスクに空きがありません。");
+inline const QString kQuotaExceeded = QStringLiteral("ディスクの使用量の上限を超えました。");
+inline const QString kNoPermission = QStringLiteral("書き込む権限がありません。");
+inline const QString kReadOnly = QStringLiteral("読み取り専用の場所です。");
+inline const QString kNoFolder = QStringLiteral("フォルダーがありません。");
+inline const QString kNotAFolder = QStringLiteral("フォルダーではないものが途中にあります。");
+inline const QString kFolderOfThatName = QStringLiteral("同じ名前のフォルダーがあります。");
+inline const QString kNameTooLong = QStringLiteral("ファイル名が長すぎます。");
+inline const QString kIoError = QStringLiteral("読み書きの途中でエラーが起きました。");
+inline const QString kFileTooLarge = QStringLiteral("ファイルが大きすぎます。");
+
+}  // namespace rt::texts
