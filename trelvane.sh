@@ -51,7 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS=N builds and tests with N at a time
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of its own; any report ends its test with a failure. Leaks inside system libraries
