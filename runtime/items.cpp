@@ -288,19 +288,25 @@ void LabelItem::paint(QPainter& p) const
         drawBox(p, r, canvas, true);
         return;
     }
-    const QRectF seen = (r & canvas).toAlignedRect();
-    if (seen.isEmpty()) return;
     const qreal dpr = p.device()->devicePixelRatioF();
-    if (image_.isNull() || image_.devicePixelRatio() != dpr || imageArea_ != seen) {
+    // On the screen the label sits on whole device pixels, so that its picture stays the same
+    // while it moves and is made again only when the part of it that is seen changes. Moving
+    // it to the pixel on its left keeps it inside the area its bounds ask to be painted.
+    const QRectF r0(QPointF(std::floor(r.left() * dpr) / dpr, std::floor(r.top() * dpr) / dpr),
+                    r.size());
+    const QRectF seen = (r0 & canvas).toAlignedRect();
+    if (seen.isEmpty()) return;
+    const QRectF part = seen.translated(-r0.topLeft());
+    if (image_.isNull() || image_.devicePixelRatio() != dpr || imageArea_ != part) {
         const QSize px(int(std::ceil(seen.width() * dpr)), int(std::ceil(seen.height() * dpr)));
         image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
         image_.fill(Qt::transparent);
-        imageArea_ = seen;
+        imageArea_ = part;
         QPainter ip(&image_);
         ip.translate(-seen.topLeft());
         ip.setClipRect(seen);
-        drawBox(ip, r, seen, false);
+        drawBox(ip, r0, seen, false);
     }
     p.drawImage(seen.topLeft(), image_);
 }

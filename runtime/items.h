@@ -119,7 +119,7 @@ private:
     void drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const;
     // The part of the box on the canvas as drawn on screen, at the screen's pixel ratio.
     mutable QImage image_;
-    mutable QRectF imageArea_;  // the canvas area it covers
+    mutable QRectF imageArea_;  // the part of the label it covers, from the label's corner
     float left_ = 0, top_ = 0;
     QString caption_;
     QStringList lines_;  // the caption cut at its line breaks

@@ -2,7 +2,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
-#include "testutil.h"
+#include "tools_testutil.h"
 #include "tools/tools.h"
 
 namespace {
@@ -196,6 +196,38 @@ private slots:
         qint64 area = 0;
         for (const QRect& r : dirty) area += qint64(r.width()) * r.height();
         QVERIFY(area < qint64(rt::Canvas::kWidth) * rt::Canvas::kHeight / 2);
+    }
+
+    // A freehand stroke at 250 moves a second repaints the boxes of its segments, never the
+    // box around the whole stroke.
+    void penRepaintsOnlyItsSegments()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(toolstest::Driver(f).run("M"), QString());
+        const int frameMs = int(f.gamen->frameInterval() / 1'000'000);
+        QTest::qWait(3 * frameMs);
+        PaintSpy spy;
+        f.gamen->installEventFilter(&spy);
+        testutil::move(f, 100, 100, Qt::NoButton);
+        testutil::press(f, 100, 100);
+        for (int k = 1; k <= 100; ++k) {
+            testutil::move(f, 100 + 4 * k, 100 + 4 * k);
+            QTest::qWait(4);
+        }
+        QTRY_VERIFY(f.gamen->dirtyRegion().isEmpty() &&
+                    spy.painted.contains(QPoint(500, 500) + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame)));
+        testutil::release(f, 500, 500);
+        QCOMPARE(f.gamen->raster().pixel(300, 300), qRgb(255, 0, 0));  // the stroke was drawn
+        qint64 area = 0;
+        for (const QRect& r : spy.painted) area += qint64(r.width()) * r.height();
+        // Each frame's segments join into one box along the stroke: a thin band, against the
+        // 400 x 400 box around it all.
+        QVERIFY2(area < 400 * 400 / 4, qPrintable(QString::number(area)));
+        const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        QVERIFY(!spy.painted.contains(QPoint(450, 150) + frame));
+        QVERIFY(!spy.painted.contains(QPoint(150, 450) + frame));
     }
 
     void farOffItemsAreSafe()
