@@ -38,7 +38,7 @@ need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev l
       pkg-config)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
-  need+=(libbenchmark-dev libxcb-damage0-dev pkg-config valgrind shellcheck)
+  need+=(libbenchmark-dev libxcb-damage0-dev valgrind shellcheck)
   # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
   need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
 fi
@@ -51,7 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS=N builds and tests with N at a time
 
 # The whole suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of its own; any report ends its test with a failure. Leaks inside system libraries

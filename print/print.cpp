@@ -48,6 +48,7 @@ QString offerPdf(const View& f, const QString& why)
 struct Target {
     QString queue;
     QString file;
+    QString described;  // the queue as the user knows it
     rt::Printer::QueueState state;
 };
 
@@ -56,9 +57,9 @@ Target chooseTarget(const View& f)
     rt::Printer& printer = *f.printer;
     const QString& noAnswer = texts::kNoAnswer;
     QList<rt::Printer::Queue> queues;
-    if (printer.queues(queues) != Answer::Ok) return {QString(), offerPdf(f, noAnswer), {}};
+    if (printer.queues(queues) != Answer::Ok) return {QString(), offerPdf(f, noAnswer), QString(), {}};
     if (queues.isEmpty())
-        return {QString(), offerPdf(f, texts::kNoPrinter), {}};
+        return {QString(), offerPdf(f, texts::kNoPrinter), QString(), {}};
 
     Target t;
     for (const auto& q : queues)
@@ -75,16 +76,17 @@ Target chooseTarget(const View& f)
         const int i = f.messageBox->choose(
             &f.window, kTitle, texts::kChoosePrinter, items);
         if (i < 0 || i > queues.size()) return {};
-        if (i == queues.size()) return {QString(), askPdfFile(f), {}};
+        if (i == queues.size()) return {QString(), askPdfFile(f), QString(), {}};
         t.queue = printer.chosenQueue = queues[i].name;
     }
 
-    QString described = t.queue;
+    QString& described = t.described;
+    described = t.queue;
     for (const auto& q : queues)
         if (q.name == t.queue) described = queueName(q);
     switch (printer.queueState(t.queue, t.state)) {
     case Answer::Ok: break;
-    case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), {}};
+    case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), QString(), {}};
     case Answer::Failed:
         f.messageBox->warn(&f.window, kTitle,
                            texts::kStateUnknown.arg(described, orUnknown(printer.lastError())));
@@ -133,7 +135,7 @@ void printWithName(const View& f)
         printer.endDoc()) {
         if (!target.queue.isEmpty() && target.state.stopped)
             f.messageBox->warn(&f.window, kTitle,
-                               texts::kStopped.arg(target.queue));
+                               texts::kStopped.arg(target.described));
         return;
     }
 

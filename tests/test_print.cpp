@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -49,20 +50,28 @@ struct FakePrinter final : rt::Printer {
         bool backgroundIsRaster = false;
         Orientation orientation = Portrait;
         QString outputFile;
+        QString target;  // the file or the queue
     };
     QList<Page> pages;
 
     QString queue;
+    // A system of several queues, when set; otherwise one default queue called `name`.
+    std::optional<QList<Queue>> system;
+    QueueState state;
+    Answer queuesAnswer = Answer::Ok, stateAnswer = Answer::Ok;
+    QStringList asked;  // the queues whose state was asked
     Answer queues(QList<Queue>& out) override
     {
         out.clear();
-        if (!name.isEmpty()) out << Queue{name, QString(), true};
-        return Answer::Ok;
+        if (system) out = *system;
+        else if (!name.isEmpty()) out << Queue{name, QString(), true};
+        return queuesAnswer;
     }
-    Answer queueState(const QString&, QueueState& out) override
+    Answer queueState(const QString& q, QueueState& out) override
     {
-        out = QueueState();
-        return Answer::Ok;
+        asked << q;
+        out = state;
+        return stateAnswer;
     }
     void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
@@ -78,7 +87,8 @@ struct FakePrinter final : rt::Printer {
         if (failPrint) return false;
         auto& f = static_cast<Form1&>(window);
         const QImage* bg = f.gamen->background();
-        pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile});
+        pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile,
+                      outputFile.isEmpty() ? queue : outputFile});
         open = true;
         return true;
     }
@@ -282,6 +292,109 @@ private slots:
         QVERIFY(f.Label5->size().width() > 0);
         const QImage canvas = testutil::grabCanvas(f);
         QVERIFY(testutil::isWhite(canvas.pixel(700, 600)));
+    }
+
+    void whereThePageGoes_data()
+    {
+        using Q = rt::Printer::Queue;
+        using A = rt::Printer::Answer;
+        const QList<Q> two{{QStringLiteral("staff"), QStringLiteral("職員室"), false},
+                           {QStringLiteral("room2"), QString(), false}};
+        QTest::addColumn<QList<Q>>("queues");
+        QTest::addColumn<int>("queuesAnswer");
+        QTest::addColumn<int>("stateAnswer");
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("choice");    // answer to the list, when it is offered
+        QTest::addColumn<bool>("savePdf");  // answer to the PDF offer, when it is made
+        QTest::addColumn<QString>("page");  // where the page went; empty: no page
+        QTest::addColumn<QString>("told");  // what a question, list or warning said; empty: nothing
+        const QList<Q> withDefault{{QStringLiteral("staff"), QString(), false},
+                                   {QStringLiteral("room2"), QString(), true}};
+        QTest::newRow("the default") << withDefault << int(A::Ok) << int(A::Ok) << true << false << -1
+                                     << false << QStringLiteral("room2") << QString();
+        QTest::newRow("no default, one chosen") << two << int(A::Ok) << int(A::Ok) << true << false << 1
+                                                << false << QStringLiteral("room2")
+                                                << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("no default, choice cancelled") << two << int(A::Ok) << int(A::Ok) << true << false
+                                                      << -1 << false << QString()
+                                                      << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("no default, PDF chosen") << two << int(A::Ok) << int(A::Ok) << true << false << 2
+                                                << false << QStringLiteral("saved.pdf")
+                                                << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("refuses jobs") << withDefault << int(A::Ok) << int(A::Ok) << false << false << -1
+                                      << false << QString() << QStringLiteral("受け付けていません");
+        QTest::newRow("stopped") << withDefault << int(A::Ok) << int(A::Ok) << true << true << -1 << false
+                                 << QStringLiteral("room2") << QStringLiteral("再開されたときに印刷されます");
+        QTest::newRow("no answer for the queues, PDF taken")
+            << withDefault << int(A::NoAnswer) << int(A::Ok) << true << false << -1 << true
+            << QStringLiteral("saved.pdf") << QStringLiteral("応答しません");
+        QTest::newRow("no answer for the state, PDF declined")
+            << withDefault << int(A::Ok) << int(A::NoAnswer) << true << false << -1 << false << QString()
+            << QStringLiteral("応答しません");
+        QTest::newRow("state unknown") << withDefault << int(A::Ok) << int(A::Failed) << true << false
+                                       << -1 << false << QString() << QStringLiteral("状態がわかりません");
+    }
+    void whereThePageGoes()
+    {
+        QFETCH(QList<rt::Printer::Queue>, queues);
+        QFETCH(int, queuesAnswer);
+        QFETCH(int, stateAnswer);
+        QFETCH(bool, accepting);
+        QFETCH(bool, stopped);
+        QFETCH(int, choice);
+        QFETCH(bool, savePdf);
+        QFETCH(QString, page);
+        QFETCH(QString, told);
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子"), QStringLiteral("太郎")});
+        FakePrinter* printer = fakePrinter(f);
+        printer->system = queues;
+        printer->queuesAnswer = rt::Printer::Answer(queuesAnswer);
+        printer->stateAnswer = rt::Printer::Answer(stateAnswer);
+        printer->state.accepting = accepting;
+        printer->state.stopped = stopped;
+        printer->state.reason = QStringLiteral("点検中");
+        d.messages->choice = choice;
+        d.messages->answer = savePdf;
+        d.save->answer = QStringLiteral("saved.pdf");
+        strokes(f, Qt::red, 100);
+        const Snapshot before(f);
+
+        f.Command6->click();
+        QStringList said = d.messages->questions + d.messages->warnings;
+        for (const QStringList& items : d.messages->choices) said << items.join(u'|');
+        if (told.isEmpty()) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(u' ')));
+        } else {
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].contains(told), qPrintable(said[0]));
+        }
+        for (const QString& t : std::as_const(d.messages->titles)) QCOMPARE(t, QStringLiteral("印刷"));
+        if (told == QLatin1String("受け付けていません")) QVERIFY(said[0].contains(QStringLiteral("点検中")));
+        if (page.isEmpty()) {
+            // Nothing printed, and nothing on the window changed.
+            QVERIFY(printer->pages.isEmpty());
+            QVERIFY(Snapshot(f) == before);
+            return;
+        }
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].target, page);
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
+        if (page != QLatin1String("saved.pdf")) QCOMPARE(printer->asked, QStringList{page});
+
+        // A queue chosen from the list is used again without asking; a PDF choice is not kept.
+        if (choice >= 0) {
+            d.messages->choice = -1;
+            f.Command6->click();
+            if (page == QLatin1String("saved.pdf")) {
+                QCOMPARE(d.messages->choices.size(), 2);
+            } else {
+                QCOMPARE(d.messages->choices.size(), 1);
+                QCOMPARE(printer->pages.size(), 2);
+                QCOMPARE(printer->pages[1].target, page);
+            }
+        }
     }
 
     void nameIsPlainText()
@@ -898,6 +1011,43 @@ private slots:
         QCOMPARE(shown, text);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(buttons.size(), 2);
+        QCOMPARE(got, answer);
+    }
+
+    void realChoiceDialog_data()
+    {
+        QTest::addColumn<int>("row");     // the item the user moves to; -1 leaves the first
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK on the first") << -1 << true << 0;
+        QTest::newRow("the last one") << 2 << true << 2;
+        QTest::newRow("cancelled") << 1 << false << -1;
+    }
+    void realChoiceDialog()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, accept);
+        QFETCH(int, answer);
+        const QStringList items{QStringLiteral("職員室（staff）"), QStringLiteral("<b>教室</b>"),
+                                QStringLiteral("PDF として保存")};
+        QString title;
+        QStringList shown;
+        whenModalOpens([&](QWidget* w) {
+            auto* list = w ? w->findChild<QListWidget*>() : nullptr;
+            if (!list) {
+                if (w) w->close();
+                return;
+            }
+            title = w->windowTitle();
+            for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+            if (row >= 0) list->setCurrentRow(row);
+            auto* dialog = qobject_cast<QDialog*>(w);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        rt::QtMessageBox real;
+        const int got = real.choose(nullptr, QStringLiteral("印刷"), QStringLiteral("選んでください。"), items);
+        QCOMPARE(title, QStringLiteral("印刷"));
+        QCOMPARE(shown, items);  // as typed, markup included
         QCOMPARE(got, answer);
     }
 

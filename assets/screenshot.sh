@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's picture of the window: starts the built program on a virtual X screen
 # (Xvfb), waits for its window and captures exactly that window.
-#   doc/screenshot.sh [PROGRAM] [OUTPUT.png]
-# PROGRAM defaults to build/app/trelvane, OUTPUT to doc/screenshot.png. DISPLAY_NUMBER=N picks
+#   assets/screenshot.sh [PROGRAM] [OUTPUT.png]
+# PROGRAM defaults to build/app/trelvane, OUTPUT to assets/screenshot.png. DISPLAY_NUMBER=N picks
 # the X display to use; without it Xvfb takes a free one. Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-$root/build/app/trelvane}
-out=${2:-$root/doc/screenshot.png}
+out=${2:-$root/assets/screenshot.png}
 [ -x "$program" ] || { echo "screenshot.sh: no program at $program (build it first)" >&2; exit 1; }
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is not installed" >&2; exit 1; }
