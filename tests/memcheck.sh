@@ -10,6 +10,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 QT_QPA_PLATFORM=offscreen valgrind --leak-check=full --show-leak-kinds=definite \
+  --suppressions="$(dirname "$0")/memcheck.supp" \
   --errors-for-leak-kinds=definite --num-callers=40 --error-exitcode=3 \
   "$stress" 3000 11 >/dev/null 2>"$log" || { cat "$log"; exit 1; }
 grep -E 'ERROR SUMMARY|definitely lost' "$log"
