@@ -63,7 +63,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new ToggleButtonAccessible(b);
     if (auto* c = qobject_cast<rt::Canvas*>(object)) return new CanvasAccessible(c);
     // A top-level widget would be a mere filler; it is the program's window.
-    if (auto* f = qobject_cast<Form1*>(object)) return new QAccessibleWidget(f, QAccessible::Window);
+    if (auto* f = qobject_cast<Form1*>(object))
+        return new QAccessibleWidget(f, QAccessible::Window);
     return nullptr;
 }
 

@@ -226,7 +226,8 @@ void Form1::bindEvents()
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
     connect(Command4, &QPushButton::clicked, this, [this] { tools::gridToggle(toolView()); });
     connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(toolView()); });
-    connect(Command6, &QPushButton::clicked, this, [this] { printing::printWithName(printView()); });
+    connect(Command6, &QPushButton::clicked, this,
+            [this] { printing::printWithName(printView()); });
     for (int i = 0; i < 5; ++i)
         rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(toolView(), i); });
 
@@ -260,7 +261,4 @@ void Form1::Form_Load()
     ShowInitialScreen(*this);
 }
 
-void Form1::Command2_Click()
-{
-    endProgram();
-}
+void Form1::Command2_Click() { endProgram(); }

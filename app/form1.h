@@ -35,30 +35,30 @@ public:
 
     // --- toolbar and buttons ------------------------------------------------------------
     QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // 初期画面
-    QPushButton* Command2 = nullptr;  // 終了
-    QPushButton* Command3 = nullptr;  // メモ
-    QPushButton* Command4 = nullptr;  // 方眼
-    QPushButton* Command5 = nullptr;  // 直線
-    QPushButton* Command6 = nullptr;  // 印刷
-    std::array<QRadioButton*, 8> Option1{};  // pens
-    std::array<QRadioButton*, 4> Option2{};  // line colours
-    std::array<QCheckBox*, 5> Check1{};      // straight-line slots
-    std::array<QLabel*, 2> Label4{};         // 太字, 細字
+    QPushButton* Command1 = nullptr;           // 初期画面
+    QPushButton* Command2 = nullptr;           // 終了
+    QPushButton* Command3 = nullptr;           // メモ
+    QPushButton* Command4 = nullptr;           // 方眼
+    QPushButton* Command5 = nullptr;           // 直線
+    QPushButton* Command6 = nullptr;           // 印刷
+    std::array<QRadioButton*, 8> Option1{};    // pens
+    std::array<QRadioButton*, 4> Option2{};    // line colours
+    std::array<QCheckBox*, 5> Check1{};        // straight-line slots
+    std::array<QLabel*, 2> Label4{};           // 太字, 細字
     std::unique_ptr<rt::OptionGroup> options;  // the twelve options, one exclusive group
 
     // --- canvas and its items -----------------------------------------------------------
     rt::Canvas* gamen = nullptr;
-    ControlArray<rt::LineItem> Line1;   // p, q, r, ell, m (figure::Line)
-    ControlArray<rt::LineItem> Line2;   // copy of ell, continuations (figure::Line2Slot)
-    ControlArray<rt::LineItem> Line3;   // parallel marks, two for each of p, q, r
-    ControlArray<rt::LineItem> Line4;   // straight lines
-    ControlArray<rt::LineItem> Line5;   // horizontal grid lines
-    ControlArray<rt::LineItem> Line6;   // vertical grid lines
-    ControlArray<rt::LabelItem> Label2; // point labels (figure::PointLabel)
+    ControlArray<rt::LineItem> Line1;      // p, q, r, ell, m (figure::Line)
+    ControlArray<rt::LineItem> Line2;      // copy of ell, continuations (figure::Line2Slot)
+    ControlArray<rt::LineItem> Line3;      // parallel marks, two for each of p, q, r
+    ControlArray<rt::LineItem> Line4;      // straight lines
+    ControlArray<rt::LineItem> Line5;      // horizontal grid lines
+    ControlArray<rt::LineItem> Line6;      // vertical grid lines
+    ControlArray<rt::LabelItem> Label2;    // point labels (figure::PointLabel)
     ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
-    rt::LabelItem* Label5 = nullptr;    // name label
-    rt::CircleShape* Shape1 = nullptr;  // eraser circle
+    rt::LabelItem* Label5 = nullptr;       // name label
+    rt::CircleShape* Shape1 = nullptr;     // eraser circle
 
     WindowState st;
 
@@ -80,13 +80,15 @@ public:
     figure::View figureView() { return {st, Line1, Line2, Line3, Label2, Image1}; }
     tools::View toolView()
     {
-        return {st, st.lastX, st.lastY, gamen, Command3, Command4, Command5, Option1, Option2,
-                Check1, options.get(), Shape1, Line4, Line5, Line6};
+        return {st,      st.lastX, st.lastY,      gamen,  Command3, Command4, Command5, Option1,
+                Option2, Check1,   options.get(), Shape1, Line4,    Line5,    Line6};
     }
     printing::View printView()
     {
-        return {*this, QRect(0, 0, kInsideWidth, kInsideHeight), inputDialog, printer,
-                messageBox, saveDialog, Label5, gamen};
+        return {*this,       QRect(0, 0, kInsideWidth, kInsideHeight),
+                inputDialog, printer,
+                messageBox,  saveDialog,
+                Label5,      gamen};
     }
 
 private:

@@ -19,8 +19,8 @@ bool envSet(const char* name)
 
 QStringList* heldMessages = nullptr;
 bool displayUnreachable = false;
-QString platformName;   // as asked for by -platform or QT_QPA_PLATFORM; empty for the default
-QString platformReason; // the toolkit's last word on why its platform plugin failed
+QString platformName;    // as asked for by -platform or QT_QPA_PLATFORM; empty for the default
+QString platformReason;  // the toolkit's last word on why its platform plugin failed
 
 // The toolkit aborts when its platform plugin cannot start. Say why in one line and fail
 // instead: "no display" only when the display server could not be reached, and any other
@@ -30,7 +30,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 {
     const QLatin1String category(context.category ? context.category : "");
     // The xcb plugin's own words when it cannot connect to the X server.
-    if (category == QLatin1String("qt.qpa.xcb") && msg.startsWith(QLatin1String("could not connect to display")))
+    if (category == QLatin1String("qt.qpa.xcb") &&
+        msg.startsWith(QLatin1String("could not connect to display")))
         displayUnreachable = true;
     if (category.startsWith(QLatin1String("qt.qpa")) && type != QtDebugMsg && type != QtInfoMsg &&
         !msg.contains(QLatin1String("even though it was found")))
@@ -39,13 +40,14 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         if (displayUnreachable) {
             std::fputs(texts::kNoDisplay, stderr);
         } else {
-            const QString why = platformReason.isEmpty() ? msg.section(QLatin1Char('\n'), 0, 0) : platformReason;
+            const QString why =
+                platformReason.isEmpty() ? msg.section(QLatin1Char('\n'), 0, 0) : platformReason;
             const QString line =
-                (platformName.isEmpty()
-                     ? texts::kNoPlatform
-                     : texts::kNoPlatformNamed.arg(platformName)) +
+                (platformName.isEmpty() ? texts::kNoPlatform
+                                        : texts::kNoPlatformNamed.arg(platformName)) +
                 QStringLiteral(" (Qt platform plugin%1 failed: %2)\n")
-                    .arg(platformName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(platformName),
+                    .arg(platformName.isEmpty() ? QString()
+                                                : QStringLiteral(" \"%1\"").arg(platformName),
                          why.simplified());
             std::fputs(line.toLocal8Bit().constData(), stderr);
         }

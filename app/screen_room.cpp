@@ -37,7 +37,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 }
 
 // The 32-bit values of a window property, empty when it is not set.
-std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
+std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name,
+                               xcb_atom_t type)
 {
     std::vector<uint32_t> out;
     xcb_get_property_reply_t* r =
@@ -76,8 +77,7 @@ std::optional<scale::Size> frameExtents()
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     const std::vector<uint32_t> wm = property(c, root, check, XCB_ATOM_WINDOW);
     const std::vector<uint32_t> features = property(c, root, supported, XCB_ATOM_ATOM);
-    const bool answers =
-        std::find(features.begin(), features.end(), request) != features.end();
+    const bool answers = std::find(features.begin(), features.end(), request) != features.end();
     if (wm.empty()) {
         result = scale::Size{0, 0};
     } else if (answers) {
@@ -100,8 +100,9 @@ std::optional<scale::Size> frameExtents()
         pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
         while (!result) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-                const bool mine = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                                  reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents;
+                const bool mine =
+                    (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents;
                 std::free(e);
                 if (!mine) continue;
                 const std::vector<uint32_t> v = property(c, w, extents, XCB_ATOM_CARDINAL);
@@ -181,8 +182,8 @@ int applyScaleOption(int& argc, char** argv)
     }
     double chosen = asked.value_or(1);
     if (measured)
-        chosen = scale::chooseScale(available, {Form1::kInsideWidth, Form1::kInsideHeight},
-                                    frame, asked);
+        chosen = scale::chooseScale(available, {Form1::kInsideWidth, Form1::kInsideHeight}, frame,
+                                    asked);
     qputenv("QT_SCALE_FACTOR", QByteArray::number(outer * chosen));
     return -1;
 }

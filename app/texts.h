@@ -41,7 +41,7 @@ inline const QString kEndDescription = QStringLiteral("プログラムを終わ�
 inline const QString kPrintDescription = QStringLiteral("名前を入れて画面を印刷する");
 inline const QString kLineColourName = QStringLiteral("直線の色 %1");  // %1: the colour
 inline const QString kSlotName = QStringLiteral("直線 %1");            // %1: 1 ... 5
-inline const QString kPenName = QStringLiteral("%1 %2");  // %1: the row, %2: the pen
+inline const QString kPenName = QStringLiteral("%1 %2");               // %1: the row, %2: the pen
 inline const QString kCanvasName = QStringLiteral("図形の画面");
 inline const QString kCanvasDescription =
     QStringLiteral("平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす");

@@ -50,10 +50,8 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const Picture pictures[] = {
-        {"ell", QString(QChar(0x2113)), 24, 34},
-        {"m", QStringLiteral("m"), 35, 24},
-        {"p", QStringLiteral("p"), 24, 34},
-        {"q", QStringLiteral("q"), 24, 31},
+        {"ell", QString(QChar(0x2113)), 24, 34}, {"m", QStringLiteral("m"), 35, 24},
+        {"p", QStringLiteral("p"), 24, 34},      {"q", QStringLiteral("q"), 24, 31},
         {"r", QStringLiteral("r"), 24, 27},
     };
     for (const Picture& pic : pictures) {

@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
-#include <chrono>
+#include <QRegion>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +27,7 @@ namespace {
 // move leaves for the event loop (building the update region) but paints nothing, since the
 // window is not shown. All posted events go, as in the event loop: delivering only some of
 // them leaves the delivered ones in Qt's queue, which then grows with every iteration.
-void deliverPosted(Form1&)
-{
-    QCoreApplication::sendPostedEvents();
-}
+void deliverPosted(Form1&) { QCoreApplication::sendPostedEvents(); }
 
 double rasterDpr(const Form1& f) { return f.gamen->raster().devicePixelRatio(); }
 
@@ -163,7 +160,10 @@ struct Places {
 Places placesOf(const Form1& f)
 {
     const rt::LineItem* l = f.Line1[3];
-    return {l->X1(), l->Y1(), l->X2(), l->Y2(),
+    return {l->X1(),
+            l->Y1(),
+            l->X2(),
+            l->Y2(),
             {f.Image1[0]->rect(), f.Label2[0]->rect(), f.Label2[1]->rect(), f.Label2[2]->rect()}};
 }
 
@@ -239,7 +239,12 @@ void BM_MoveRepaintArea(benchmark::State& state)
     state.SetLabel(std::string(names[mode]) + ", " + std::to_string(rects / std::max(k, 1L)) +
                    " rectangles painted");
 }
-BENCHMARK(BM_MoveRepaintArea)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveRepaintArea)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Two pieces of a move's repaint, each done the canvas's way (0) and a cheaper way (1):
 //   label: 0 the label item paints itself (box and text, laid out each time);
@@ -313,7 +318,8 @@ void BM_QueuedCall(benchmark::State& state)
     QObject target;
     long calls = 0;
     for (auto _ : state) {
-        QMetaObject::invokeMethod(&target, [&calls] { ++calls; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &target, [&calls] { ++calls; }, Qt::QueuedConnection);
         QCoreApplication::sendPostedEvents();
     }
     if (calls != long(state.iterations())) state.SkipWithError("queued calls went missing");
@@ -385,7 +391,8 @@ void everythingOn(Form1& f)
     // Both continuations shown, the copy of ell drawn beside ell.
     f.Line2[1]->setVisible(true);
     f.Line2[2]->setVisible(true);
-    f.Line2[0]->setEnds(f.st.copyTopX + 120, f.st.copyTopY, f.st.copyBottomX + 120, f.st.copyBottomY);
+    f.Line2[0]->setEnds(f.st.copyTopX + 120, f.st.copyTopY, f.st.copyBottomX + 120,
+                        f.st.copyBottomY);
     f.Label5->setCaption(QStringLiteral("山田 花子"));
     f.Shape1->setLeft(600);
     f.Shape1->setTop(450);
@@ -401,9 +408,9 @@ void BM_FullPaint(benchmark::State& state)
     everythingOn(f);
     const qreal dpr = rasterDpr(f);
     // The window's backing store on a 24-bit X screen has this format.
-    QImage target(QSize(int(std::ceil(rt::Canvas::kWidth * dpr)),
-                        int(std::ceil(rt::Canvas::kHeight * dpr))),
-                  QImage::Format_RGB32);
+    QImage target(
+        QSize(int(std::ceil(rt::Canvas::kWidth * dpr)), int(std::ceil(rt::Canvas::kHeight * dpr))),
+        QImage::Format_RGB32);
     target.setDevicePixelRatio(dpr);
     const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
     for (auto _ : state) {

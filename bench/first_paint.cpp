@@ -59,11 +59,18 @@ int main(int argc, char** argv)
     const char* verify = nullptr;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
-        if (!std::strcmp(argv[i], "--settle") && i + 1 < argc) settleMs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeoutMs = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--verify") && i + 1 < argc) verify = argv[++i];
-        else if (!std::strcmp(argv[i], "--")) { ++i; break; }
-        else fail("usage: first_paint [--settle MS] [--timeout MS] [--verify PPM] PROGRAM [ARGS...]");
+        if (!std::strcmp(argv[i], "--settle") && i + 1 < argc)
+            settleMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
+            timeoutMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--verify") && i + 1 < argc)
+            verify = argv[++i];
+        else if (!std::strcmp(argv[i], "--")) {
+            ++i;
+            break;
+        } else
+            fail(
+                "usage: first_paint [--settle MS] [--timeout MS] [--verify PPM] PROGRAM [ARGS...]");
     }
     if (i >= argc) fail("no program given");
 
@@ -73,7 +80,8 @@ int main(int argc, char** argv)
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
     if (!ext || !ext->present) fail("the display has no DAMAGE extension");
     xcb_damage_query_version_reply_t* ver = xcb_damage_query_version_reply(
-        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr);
     if (!ver) fail("DAMAGE version query failed");
     std::free(ver);
 
@@ -166,9 +174,10 @@ int main(int argc, char** argv)
     kill(pid, SIGTERM);
     int status;
     waitpid(pid, &status, 0);
-    std::printf("first_paint_ms=%.2f rss_kb=%ld rss_anon_kb=%ld rss_file_kb=%ld rss_shmem_kb=%ld "
-                "area=%dx%d+%d+%d",
-                t1 - t0, rss, anon, file, shmem, area.width, area.height, area.x, area.y);
+    std::printf(
+        "first_paint_ms=%.2f rss_kb=%ld rss_anon_kb=%ld rss_file_kb=%ld rss_shmem_kb=%ld "
+        "area=%dx%d+%d+%d",
+        t1 - t0, rss, anon, file, shmem, area.width, area.height, area.x, area.y);
     if (changed >= 0) std::printf(" changed=%.3f", changed);
     std::printf("\n");
     xcb_disconnect(c);

@@ -16,7 +16,6 @@ namespace {
 // Moves only the x's of a line; its y's stay as they are drawn.
 void setXs(rt::LineItem* l, double x1, double x2) { l->setEnds(x1, l->Y1(), x2, l->Y2()); }
 
-
 // The turn of a transversal about its crossing with q. Returns false, changing nothing, when
 // the top end lies at q's height: no line through both exists, so the line stays as it is.
 // The picture is placed before the bottom end moves, so it goes by the bottom end of before.
@@ -33,7 +32,6 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
     placeSegment(continuation, extension({topX, topY, bottomX, bottomY}));
     return true;
 }
-
 
 }  // namespace
 
@@ -113,8 +111,7 @@ void figureMove(const View& f, float x, float y)
         s.copyBottomX += dx;
         break;
     }
-    case DragTarget::Nothing:
-        break;
+    case DragTarget::Nothing: break;
     }
 
     // Also with nothing grabbed: the crossings and their labels always follow the lines.
@@ -124,9 +121,9 @@ void figureMove(const View& f, float x, float y)
 void figureRelease(const View& f)
 {
     f.st.dragTarget = DragTarget::Nothing;
-    for (rt::LineItem* l : {f.Line1[Line::P], f.Line1[Line::Q], f.Line1[Line::Ell],
-                            f.Line1[Line::M], f.Line2[Line2Slot::EllExt],
-                            f.Line2[Line2Slot::MExt], f.Line2[Line2Slot::EllCopy]})
+    for (rt::LineItem* l :
+         {f.Line1[Line::P], f.Line1[Line::Q], f.Line1[Line::Ell], f.Line1[Line::M],
+          f.Line2[Line2Slot::EllExt], f.Line2[Line2Slot::MExt], f.Line2[Line2Slot::EllCopy]})
         l->setColorIndex(rt::pal::Black);
 }
 

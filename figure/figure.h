@@ -47,7 +47,7 @@ struct View {
     State& st;
     ControlArray<rt::LineItem>& Line1;
     ControlArray<rt::LineItem>& Line2;
-    ControlArray<rt::LineItem>& Line3;     // parallel marks, two for each of p, q, r
+    ControlArray<rt::LineItem>& Line3;  // parallel marks, two for each of p, q, r
     ControlArray<rt::LabelItem>& Label2;
     ControlArray<rt::PictureItem>& Image1;
 };

@@ -6,10 +6,7 @@ namespace figure {
 
 Segment parallelLine(double y) { return {kParallelLeft, y, kParallelRight, y}; }
 
-Segment mark(double y, bool upper)
-{
-    return {kMarkTipX, y, kMarkTailX, upper ? y - 10 : y + 10};
-}
+Segment mark(double y, bool upper) { return {kMarkTipX, y, kMarkTailX, upper ? y - 10 : y + 10}; }
 
 double parallelPictureTop(int i, double y)
 {
@@ -19,8 +16,7 @@ double parallelPictureTop(int i, double y)
 
 double transversalPictureLeft(const Transversal& t, double d)
 {
-    if (t.topX < t.bottomX)
-        return t.topX + d + 35 * (t.bottomX - t.topX) / (t.bottomY - t.topY);
+    if (t.topX < t.bottomX) return t.topX + d + 35 * (t.bottomX - t.topX) / (t.bottomY - t.topY);
     return t.topX + d;
 }
 

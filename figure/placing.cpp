@@ -1,6 +1,5 @@
 #include "figure/placing.h"
 
-
 namespace figure {
 
 void placeParallel(const View& f, int i, double y)

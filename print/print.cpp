@@ -38,8 +38,8 @@ QString askPdfFile(const View& f)
 // Returns the file name, or the empty text when the user wants neither.
 QString offerPdf(const View& f, const QString& why)
 {
-    const bool save = f.messageBox->ask(
-        &f.window, kTitle, why + texts::kOfferPdf, texts::kSavePdf, texts::kCancel);
+    const bool save = f.messageBox->ask(&f.window, kTitle, why + texts::kOfferPdf, texts::kSavePdf,
+                                        texts::kCancel);
     if (!save) return QString();
     return askPdfFile(f);
 }
@@ -57,9 +57,9 @@ Target chooseTarget(const View& f)
     rt::Printer& printer = *f.printer;
     const QString& noAnswer = texts::kNoAnswer;
     QList<rt::Printer::Queue> queues;
-    if (printer.queues(queues) != Answer::Ok) return {QString(), offerPdf(f, noAnswer), QString(), {}};
-    if (queues.isEmpty())
-        return {QString(), offerPdf(f, texts::kNoPrinter), QString(), {}};
+    if (printer.queues(queues) != Answer::Ok)
+        return {QString(), offerPdf(f, noAnswer), QString(), {}};
+    if (queues.isEmpty()) return {QString(), offerPdf(f, texts::kNoPrinter), QString(), {}};
 
     Target t;
     for (const auto& q : queues)
@@ -73,8 +73,7 @@ Target chooseTarget(const View& f)
         QStringList items;
         for (const auto& q : queues) items << queueName(q);
         items << texts::kSavePdf;
-        const int i = f.messageBox->choose(
-            &f.window, kTitle, texts::kChoosePrinter, items);
+        const int i = f.messageBox->choose(&f.window, kTitle, texts::kChoosePrinter, items);
         if (i < 0 || i > queues.size()) return {};
         if (i == queues.size()) return {QString(), askPdfFile(f), QString(), {}};
         t.queue = printer.chosenQueue = queues[i].name;
@@ -112,9 +111,8 @@ void printWithName(const View& f)
         // Told after this call has returned; the view holds only references into the window.
         const View view = f;
         printer.onJobFailed = [view](const QString& queue, const QString& reason) {
-            view.messageBox->warn(
-                &view.window, kTitle,
-                texts::kJobFailed.arg(queue, orUnknown(reason)));
+            view.messageBox->warn(&view.window, kTitle,
+                                  texts::kJobFailed.arg(queue, orUnknown(reason)));
         };
     }
     // Nothing is written on the window until it is known where the page goes and that it is
@@ -131,11 +129,9 @@ void printWithName(const View& f)
     f.Label5->setCaption(texts::kNameCaption + answer);
     f.gamen->rasterToBackground();
     printer.setOrientation(rt::Printer::Landscape);
-    if (printer.printWindow(f.window, f.area) &&
-        printer.endDoc()) {
+    if (printer.printWindow(f.window, f.area) && printer.endDoc()) {
         if (!target.queue.isEmpty() && target.state.stopped)
-            f.messageBox->warn(&f.window, kTitle,
-                               texts::kStopped.arg(target.described));
+            f.messageBox->warn(&f.window, kTitle, texts::kStopped.arg(target.described));
         return;
     }
 

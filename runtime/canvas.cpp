@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPaintEngine>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
 #include <algorithm>
@@ -180,7 +180,11 @@ void Canvas::markDirty(const QRectF& r)
         for (int i = 0; i < kDirtyRects + 1; ++i)
             for (int j = i + 1; j < kDirtyRects + 1; ++j) {
                 const qint64 extra = size(all[i] | all[j]) - size(all[i]) - size(all[j]);
-                if (extra < best) { best = extra; bi = i; bj = j; }
+                if (extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
             }
         area = all[bi] | all[bj];
         dirtyCount_ = 0;
@@ -336,8 +340,7 @@ void Canvas::paintEvent(QPaintEvent* e)
     if (dirtyCount_ > 0 && !frameTimer_.isActive()) scheduleFrame();
     QPainter p(this);
     if (!contentsRect().contains(e->rect())) drawFrame(&p);
-    const QRegion area =
-        e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
+    const QRegion area = e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
     p.translate(kFrame, kFrame);
     p.setClipRegion(area);
@@ -404,8 +407,7 @@ void Canvas::endGesture()
         }
     }
     held_ = Qt::NoButton;  // first, so that a handler ending the gesture again finds none
-    if (onMouseUp)
-        onMouseUp(button, lastShift_, float(lastPos_.x()), float(lastPos_.y()));
+    if (onMouseUp) onMouseUp(button, lastShift_, float(lastPos_.x()), float(lastPos_.y()));
 }
 
 void Canvas::endIfReleaseLost(Qt::MouseButtons stillDown)
@@ -422,8 +424,7 @@ bool Canvas::event(QEvent* e)
 {
     // The window passes these on to its children. A modal dialog takes every pointer event
     // from here on, the release too; another active window means the user has turned away.
-    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowDeactivate)
-        endGesture();
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowDeactivate) endGesture();
     return QFrame::event(e);
 }
 
@@ -452,7 +453,8 @@ void Canvas::mousePressEvent(QMouseEvent* e)
         }
     }
     held_ |= e->button();
-    if (onMouseDown) onMouseDown(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
+    if (onMouseDown)
+        onMouseDown(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e)
@@ -481,7 +483,8 @@ void Canvas::mouseMoveEvent(QMouseEvent* e)
     lastPos_ = pos;
     lastShift_ = shiftCode(e->modifiers());
     if (pressedItem_) return;
-    if (onMouseMove) onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
+    if (onMouseMove)
+        onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e)

@@ -22,7 +22,7 @@ class Canvas : public QFrame {
     Q_OBJECT
 public:
     static constexpr int kFrame = 2;
-    static constexpr int kWidth = 802;   // drawing area
+    static constexpr int kWidth = 802;  // drawing area
     static constexpr int kHeight = 626;
 
     explicit Canvas(QWidget* parent = nullptr);
@@ -70,7 +70,8 @@ public:
     PictureItem* addPicture(Layer layer, int index) { return add<PictureItem>(layer, index); }
     CircleShape* addCircle(Layer layer, int index) { return add<CircleShape>(layer, index); }
     // A hidden copy of an item with all its properties, as a new element of its array.
-    template <class T> T* loadCopy(const T& src, int index)
+    template <class T>
+    T* loadCopy(const T& src, int index)
     {
         T* item = new T(src);
         item->index_ = index;
@@ -125,7 +126,8 @@ protected:
 
 private:
     void adopt(Item* item);
-    template <class T> T* add(Layer layer, int index)
+    template <class T>
+    T* add(Layer layer, int index)
     {
         T* item = new T(this, layer, index);
         adopt(item);
@@ -156,9 +158,9 @@ private:
     // its own painting and sending.
     QRect dirty_[kDirtyRects];
     int dirtyCount_ = 0;
-    bool paintAsked_ = false;      // handed to Qt, not yet painted
-    QBasicTimer frameTimer_;       // runs only while a change waits for the next frame
-    QElapsedTimer sinceFrame_;     // since the last repaint began
+    bool paintAsked_ = false;   // handed to Qt, not yet painted
+    QBasicTimer frameTimer_;    // runs only while a change waits for the next frame
+    QElapsedTimer sinceFrame_;  // since the last repaint began
     qint64 frameNs_ = -1;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.

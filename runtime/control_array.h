@@ -13,11 +13,7 @@ public:
     T* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
     // By a position that has a name (an enumerator).
     template <class E>
-        requires std::is_enum_v<E>
-    T* operator[](E i) const
-    {
-        return (*this)[static_cast<int>(i)];
-    }
+    requires std::is_enum_v<E> T* operator[](E i) const { return (*this)[static_cast<int>(i)]; }
     int size() const { return int(items_.size()); }
     T* load(rt::Canvas& canvas)
     {

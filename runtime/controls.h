@@ -32,7 +32,7 @@ private:
 // A check box whose handler runs after every change of its value: by the user's click, which
 // has already toggled it, and by code that sets the other value.
 void bindCheckBox(QCheckBox* box, std::function<void()> handler);
-int checkValue(const QCheckBox* box);             // 0 unticked, 1 ticked
-void setCheckValue(QCheckBox* box, int value);   // runs the handler when the value changes
+int checkValue(const QCheckBox* box);           // 0 unticked, 1 ticked
+void setCheckValue(QCheckBox* box, int value);  // runs the handler when the value changes
 
 }  // namespace rt

@@ -1,12 +1,12 @@
 #include "runtime/cups.h"
 
+#include <cups/cups.h>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
-#include <cups/cups.h>
 
 namespace rt::cups {
 
@@ -28,9 +28,9 @@ struct Connection {
     Connection()
     {
         // No prompt on the terminal for a password: the question simply fails.
-        cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* {
-            return nullptr;
-        }, nullptr);
+        cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*,
+                              void*) -> const char* { return nullptr; },
+                           nullptr);
         http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                             kConnectMs, nullptr);
         if (http)
@@ -145,21 +145,22 @@ QueueInfo queueInfo(const QString& name)
                              out);
     if (!response) return out;
     Printer::QueueState& s = out.state;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+    if (ipp_attribute_t* a =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         s.accepting = ippGetBoolean(a, 0) != 0;
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
         s.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
     s.reason = text(ippGetString(ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT),
                                  0, nullptr));
     if (s.reason.isEmpty()) {
-        QStringList reasons = joined(ippFindAttribute(response, "printer-state-reasons",
-                                                      IPP_TAG_KEYWORD))
-                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList reasons =
+            joined(ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
+                .split(QLatin1Char(','), Qt::SkipEmptyParts);
         reasons.removeAll(QStringLiteral("none"));
         s.reason = reasons.join(QStringLiteral(", "));
     }
-    s.media = text(ippGetString(ippFindAttribute(response, "media-default", IPP_TAG_ZERO), 0,
-                                nullptr));
+    s.media =
+        text(ippGetString(ippFindAttribute(response, "media-default", IPP_TAG_ZERO), 0, nullptr));
     ippDelete(response);
     return out;
 }
@@ -184,9 +185,9 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
                                   1) == HTTP_STATUS_CONTINUE;
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; sent && at < pdf.size(); at += kChunk)
-        sent = cupsWriteRequestData(c.http, pdf.constData() + at,
-                                    size_t(std::min(kChunk, pdf.size() - at))) ==
-               HTTP_STATUS_CONTINUE;
+        sent =
+            cupsWriteRequestData(c.http, pdf.constData() + at,
+                                 size_t(std::min(kChunk, pdf.size() - at))) == HTTP_STATUS_CONTINUE;
     const ipp_status_t finished = cupsFinishDocument(c.http, name.constData());
     out.answered = !c.timedOut;
     if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -212,10 +213,9 @@ Job job(int jobId)
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/jobs/%d", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ipp_t* response = askFor(c, request,
-                             {"job-state", "job-state-reasons", "job-printer-state-message",
-                              "job-state-message"},
-                             out);
+    ipp_t* response = askFor(
+        c, request,
+        {"job-state", "job-state-reasons", "job-printer-state-message", "job-state-message"}, out);
     if (!response) return out;
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
         out.state = ippGetInteger(a, 0);
@@ -223,8 +223,8 @@ Job job(int jobId)
     out.message = text(ippGetString(
         ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
     if (out.message.isEmpty())
-        out.message = text(ippGetString(ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT),
-                                        0, nullptr));
+        out.message = text(ippGetString(
+            ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT), 0, nullptr));
     ippDelete(response);
     return out;
 }

@@ -59,7 +59,8 @@ void startAsync(QObject* context, std::function<T()> work, std::function<void(T)
 bool waitRepainting(const std::function<bool()>& ready, int ms);
 
 // Runs work on a thread of its own and waits for it at most ms; nothing when no answer came.
-template <class T> std::optional<T> runBounded(std::function<T()> work, int ms = kAnswerMs)
+template <class T>
+std::optional<T> runBounded(std::function<T()> work, int ms = kAnswerMs)
 {
     auto result = std::make_shared<std::optional<T>>();
     QObject context;  // a late answer finds it gone and is dropped

@@ -3,14 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QLabel>
-#include <QListWidget>
-#include <QMimeDatabase>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "runtime/texts.h"
 
@@ -102,7 +102,8 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
     if (info.isDir()) return texts::kFolder;
     if (!info.isFile()) return texts::kSpecialFile;
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType mime =
+        QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     return mime.isDefault() ? texts::kFile : mime.comment();
 }
 

@@ -32,8 +32,8 @@ class MessageBox {
 public:
     virtual ~MessageBox() = default;
     // A question with two answers; true when the user takes the first.
-    virtual bool ask(QWidget* parent, const QString& title, const QString& text,
-                     const QString& yes, const QString& no) = 0;
+    virtual bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+                     const QString& no) = 0;
     // A warning the user confirms.
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
     // One of several answers, picked from a list; returns its index, or -1 when the user

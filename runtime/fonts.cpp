@@ -22,22 +22,22 @@ QString firstInstalled(std::initializer_list<QString> faces)
 
 const QString& gothicFace()
 {
-    static const QString face = firstInstalled({QStringLiteral("ＭＳ Ｐゴシック"),
-                                                QStringLiteral("IPAPGothic"),
-                                                QStringLiteral("Noto Sans CJK JP")});
+    static const QString face =
+        firstInstalled({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                        QStringLiteral("Noto Sans CJK JP")});
     return face;
 }
 
 const QString& minchoFace()
 {
-    static const QString face = firstInstalled({QStringLiteral("ＭＳ Ｐ明朝"),
-                                                QStringLiteral("IPAPMincho"),
-                                                QStringLiteral("Noto Serif CJK JP")});
+    static const QString face =
+        firstInstalled({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"),
+                        QStringLiteral("Noto Serif CJK JP")});
     return face;
 }
 
-QFont make(const QString& face, const QString& generic, QFont::StyleHint hint, int px,
-           bool bold, Text text)
+QFont make(const QString& face, const QString& generic, QFont::StyleHint hint, int px, bool bold,
+           Text text)
 {
     QFont f;
     f.setStyleHint(hint);
@@ -66,8 +66,7 @@ QFont gothicFont(int pixelSize, bool bold, Text text)
 
 QFont minchoFont(int pixelSize, bool bold)
 {
-    return make(minchoFace(), QStringLiteral("serif"), QFont::Serif, pixelSize, bold,
-                Text::Fixed);
+    return make(minchoFace(), QStringLiteral("serif"), QFont::Serif, pixelSize, bold, Text::Fixed);
 }
 
 QFont captionFont(const QFont& platform)

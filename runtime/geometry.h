@@ -26,7 +26,9 @@ inline float toSingle(double v)
     return static_cast<float>(v);
 }
 
-struct ClipBox { double left, top, right, bottom; };
+struct ClipBox {
+    double left, top, right, bottom;
+};
 
 // Liang-Barsky clipping of the segment (x1,y1)-(x2,y2) to the box, in double precision, so
 // that ends millions of pixels away still give the right visible part. Returns false when
@@ -52,8 +54,10 @@ inline bool clipSegment(double& x1, double& y1, double& x2, double& y2, const Cl
         }
     }
     const double ox = x1, oy = y1;
-    x1 = ox + t0 * dx; y1 = oy + t0 * dy;
-    x2 = ox + t1 * dx; y2 = oy + t1 * dy;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
     return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
 }
 

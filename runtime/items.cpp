@@ -4,9 +4,9 @@
 #include <QTextLayout>
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <cmath>
 
 #include "runtime/canvas.h"
@@ -57,8 +57,8 @@ void Item::setCoord(float& field, double v)
 void LineItem::setEnds(double x1, double y1, double x2, double y2)
 {
     float n[4];
-    const bool changed = differs(x1_, x1, n[0]) | differs(y1_, y1, n[1]) |
-                         differs(x2_, x2, n[2]) | differs(y2_, y2, n[3]);
+    const bool changed = differs(x1_, x1, n[0]) | differs(y1_, y1, n[1]) | differs(x2_, x2, n[2]) |
+                         differs(y2_, y2, n[3]);
     if (!changed) return;
     if (visible_) markArea();
     // A refused value keeps the old one.
@@ -92,7 +92,6 @@ void LineItem::setStyle(Style s)
     style_ = s;
     if (visible_) markArea();
 }
-
 
 QRectF LineItem::bounds() const
 {
@@ -148,8 +147,14 @@ void LineItem::paint(QPainter& p) const
         // Horizontal and vertical lines sit on whole pixels, so they stay sharp.
         p.setRenderHint(QPainter::Antialiasing, false);
         const double shift = (width_ % 2) ? 0.5 : 0.0;
-        if (y1 == y2) { y1 += shift; y2 += shift; }
-        if (x1 == x2) { x1 += shift; x2 += shift; }
+        if (y1 == y2) {
+            y1 += shift;
+            y2 += shift;
+        }
+        if (x1 == x2) {
+            x1 += shift;
+            x2 += shift;
+        }
     } else {
         p.setRenderHint(QPainter::Antialiasing, true);
     }
@@ -252,7 +257,8 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, boo
     // Only the lines that can be seen are laid out: a very long name costs no more than a
     // short one.
     const int first = std::max(0, int(std::floor((visible.top() - r.top()) / h)));
-    const int last = std::min(int(lines_.size()) - 1, int(std::ceil((visible.bottom() - r.top()) / h)));
+    const int last =
+        std::min(int(lines_.size()) - 1, int(std::ceil((visible.bottom() - r.top()) / h)));
     for (int i = first; i <= last; ++i) {
         const QString& line = lines_[i];
         const QPointF at(r.left(), r.top() + h * i);
@@ -332,7 +338,8 @@ void PictureItem::paint(QPainter& p) const
     // A page (a printer's or a recording for one) is drawn at more than one pixel a pixel.
     const bool page = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
     const QTransform& t = p.worldTransform();
-    const qreal scale = p.device()->devicePixelRatioF() * std::max(std::abs(t.m11()), std::abs(t.m22()));
+    const qreal scale =
+        p.device()->devicePixelRatioF() * std::max(std::abs(t.m11()), std::abs(t.m22()));
     if ((page || scale > 1.0) && img2_.isNull() && !file2_.isEmpty()) {
         img2_ = QImage(file2_);
         img2_.setDevicePixelRatio(2);

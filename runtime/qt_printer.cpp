@@ -1,5 +1,9 @@
 #include "runtime/qt_printer.h"
 
+#include <cups/ipp.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,11 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
-#include <cups/ipp.h>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "runtime/cups.h"
 #include "runtime/texts.h"
@@ -49,7 +49,8 @@ bool madeUpBold(const QFont& font)
 // thickened outlines themselves, so the letters are as heavy as on the screen.
 void drawHeavyLabel(QPainter& p, const QLabel& label)
 {
-    if (label.autoFillBackground()) p.fillRect(label.rect(), label.palette().brush(label.backgroundRole()));
+    if (label.autoFillBackground())
+        p.fillRect(label.rect(), label.palette().brush(label.backgroundRole()));
     const QRect cr = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
                                                    -label.margin());
     const QFontMetricsF fm(label.font());
@@ -91,7 +92,7 @@ QPageSize paperOf(const QString& media)
         const QSizeF size(m.captured(1).toDouble(), m.captured(2).toDouble());
         if (size.width() > 0 && size.height() > 0)
             return QPageSize(size, m.captured(3) == QLatin1String("mm") ? QPageSize::Millimeter
-                                                                       : QPageSize::Inch);
+                                                                        : QPageSize::Inch);
     }
     return QPageSize(QPageSize::A4);
 }
@@ -194,10 +195,10 @@ bool QtPrinter::open(const QWidget& window)
     writer_->setTitle(docTitle_);
     writer_->setCreator(QStringLiteral("Trelvane"));
     writer_->setResolution(1200);
-    writer_->setPageLayout(QPageLayout(paperOf(media_.value(docQueue_)),
-                                       orientation_ == Landscape ? QPageLayout::Landscape
-                                                                 : QPageLayout::Portrait,
-                                       QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter));
+    writer_->setPageLayout(
+        QPageLayout(paperOf(media_.value(docQueue_)),
+                    orientation_ == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter));
     if (!painter_.begin(writer_.get())) {
         error_ = texts::kNoPage;
         writer_.reset();
@@ -278,11 +279,8 @@ bool QtPrinter::endDoc()
     case Answer::Ok:
         if (id > 0) follow(docQueue_, id);
         return true;
-    case Answer::NoAnswer:
-        error_ = texts::kNoAnswer;
-        return false;
-    case Answer::Failed:
-        return false;
+    case Answer::NoAnswer: error_ = texts::kNoAnswer; return false;
+    case Answer::Failed: return false;
     }
     return false;
 }
@@ -334,31 +332,34 @@ void QtPrinter::poll()
         if (j.asking) continue;
         j.asking = true;
         const int id = j.id;
-        cups::startAsync<cups::Job>(&context_, [id] { return cups::job(id); }, [this, id](cups::Job got) {
-            auto it = std::find_if(jobs_.begin(), jobs_.end(), [id](const Followed& f) { return f.id == id; });
-            if (it == jobs_.end()) return;
-            it->asking = false;
-            if (!got.answered) return;  // asked again on the next tick
-            bool ended = true, failed = false;
-            switch (got.state) {
-            case IPP_JSTATE_COMPLETED: break;
-            case IPP_JSTATE_CANCELED:
-                // A job the user took back is no fault to tell them of.
-                failed = !got.reasons.contains(QLatin1String("canceled-by-user"));
-                break;
-            case IPP_JSTATE_ABORTED:
-            case IPP_JSTATE_STOPPED: failed = true; break;
-            default: ended = !got.error.isEmpty(); break;  // a job the system forgot has ended
-            }
-            if (!ended) return;
-            const QString queue = it->queue;
-            QString reason = got.message;
-            if (reason.isEmpty()) reason = got.error;
-            if (reason.isEmpty()) reason = got.reasons;
-            jobs_.erase(it);
-            if (jobs_.empty()) followTimer_.stop();
-            if (failed && onJobFailed) onJobFailed(queue, reason);
-        });
+        cups::startAsync<cups::Job>(
+            &context_, [id] { return cups::job(id); },
+            [this, id](cups::Job got) {
+                auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                                       [id](const Followed& f) { return f.id == id; });
+                if (it == jobs_.end()) return;
+                it->asking = false;
+                if (!got.answered) return;  // asked again on the next tick
+                bool ended = true, failed = false;
+                switch (got.state) {
+                case IPP_JSTATE_COMPLETED: break;
+                case IPP_JSTATE_CANCELED:
+                    // A job the user took back is no fault to tell them of.
+                    failed = !got.reasons.contains(QLatin1String("canceled-by-user"));
+                    break;
+                case IPP_JSTATE_ABORTED:
+                case IPP_JSTATE_STOPPED: failed = true; break;
+                default: ended = !got.error.isEmpty(); break;  // a job the system forgot has ended
+                }
+                if (!ended) return;
+                const QString queue = it->queue;
+                QString reason = got.message;
+                if (reason.isEmpty()) reason = got.error;
+                if (reason.isEmpty()) reason = got.reasons;
+                jobs_.erase(it);
+                if (jobs_.empty()) followTimer_.stop();
+                if (failed && onJobFailed) onJobFailed(queue, reason);
+            });
     }
 }
 
@@ -383,7 +384,8 @@ bool QtPrinter::writeFileChecked(const QString& path, const QByteArray& data, QS
     }
 
     // Beside the real file, so the rename stays on one file system; a link keeps pointing at it.
-    const QString real = exists ? QFileInfo(path).canonicalFilePath() : QFileInfo(path).absoluteFilePath();
+    const QString real =
+        exists ? QFileInfo(path).canonicalFilePath() : QFileInfo(path).absoluteFilePath();
     const QString dir = QFileInfo(real).absolutePath();
     QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + QFileInfo(real).fileName() +
                                         QStringLiteral(".XXXXXX"));

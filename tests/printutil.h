@@ -112,8 +112,7 @@ inline QByteArray poppler(const QString& tool, const QStringList& args)
 {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QTest::qFail(qPrintable(QStringLiteral("%1 failed (is poppler-utils installed?): %2")
                                     .arg(tool, QString::fromLocal8Bit(p.readAllStandardError()))),
                      __FILE__, __LINE__);
@@ -131,9 +130,9 @@ inline PdfInfo pdfInfo(const QString& file)
 {
     PdfInfo info;
     const QString out = QString::fromUtf8(poppler(QStringLiteral("pdfinfo"), {file}));
-    const auto pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
-                                          QRegularExpression::MultilineOption)
-                           .match(out);
+    const auto pages =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(out);
     if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
     const auto size = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+)"),
                                          QRegularExpression::MultilineOption)
@@ -153,9 +152,9 @@ inline QString pdfText(const QString& file)
 // The first page as a picture at the given resolution.
 inline QImage pdfPage(const QString& file, int dpi, const QString& prefix)
 {
-    poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                         file, prefix});
+    poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), file, prefix});
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "figure/placement.h"
-#include "runtime/geometry.h"
 #include "printutil.h"
+#include "runtime/geometry.h"
 #include "testutil.h"
 
 namespace stress {
@@ -30,9 +30,9 @@ enum class Kind {
     Move,        // at x, y, with the buttons held
     Release,     // a: Qt button, at x, y
     // What takes the pointer from the canvas, mostly while a button is held there:
-    ModalDialog,   // a modal dialog opens and closes; a = 1: the buttons come up over it
-    OtherWindow,   // another window becomes active and then this one; a = 1: buttons up there
-    ReleaseUnseen, // the buttons come up where the canvas cannot see it; then a move to x, y
+    ModalDialog,    // a modal dialog opens and closes; a = 1: the buttons come up over it
+    OtherWindow,    // another window becomes active and then this one; a = 1: buttons up there
+    ReleaseUnseen,  // the buttons come up where the canvas cannot see it; then a move to x, y
 };
 
 struct Event {
@@ -92,12 +92,22 @@ inline std::string describe(const Event& e)
     case Kind::LineColour: std::snprintf(buf, sizeof buf, "click Option2(%d)", e.a); break;
     case Kind::SlotBox: std::snprintf(buf, sizeof buf, "click Check1(%d)", e.a); break;
     case Kind::Picture: std::snprintf(buf, sizeof buf, "click Image1(%d)", e.a); break;
-    case Kind::Press: std::snprintf(buf, sizeof buf, "press button %d at (%g, %g)", e.a, e.x, e.y); break;
+    case Kind::Press:
+        std::snprintf(buf, sizeof buf, "press button %d at (%g, %g)", e.a, e.x, e.y);
+        break;
     case Kind::Move: std::snprintf(buf, sizeof buf, "move to (%g, %g)", e.x, e.y); break;
-    case Kind::Release: std::snprintf(buf, sizeof buf, "release button %d at (%g, %g)", e.a, e.x, e.y); break;
-    case Kind::ModalDialog: std::snprintf(buf, sizeof buf, "a modal dialog opens%s", e.a ? ", buttons up over it" : ""); break;
-    case Kind::OtherWindow: std::snprintf(buf, sizeof buf, "another window active%s", e.a ? ", buttons up there" : ""); break;
-    case Kind::ReleaseUnseen: std::snprintf(buf, sizeof buf, "buttons up unseen, then move to (%g, %g)", e.x, e.y); break;
+    case Kind::Release:
+        std::snprintf(buf, sizeof buf, "release button %d at (%g, %g)", e.a, e.x, e.y);
+        break;
+    case Kind::ModalDialog:
+        std::snprintf(buf, sizeof buf, "a modal dialog opens%s", e.a ? ", buttons up over it" : "");
+        break;
+    case Kind::OtherWindow:
+        std::snprintf(buf, sizeof buf, "another window active%s", e.a ? ", buttons up there" : "");
+        break;
+    case Kind::ReleaseUnseen:
+        std::snprintf(buf, sizeof buf, "buttons up unseen, then move to (%g, %g)", e.x, e.y);
+        break;
     }
     return buf;
 }
@@ -129,7 +139,8 @@ inline std::string Runner::apply(const Event& e)
     Form1& f = *f_;
     switch (e.kind) {
     case Kind::Button: {
-        QPushButton* b[6] = {f.Command1, f.Command2, f.Command3, f.Command4, f.Command5, f.Command6};
+        QPushButton* b[6] = {f.Command1, f.Command2, f.Command3,
+                             f.Command4, f.Command5, f.Command6};
         if (e.a == 6 && !hooks_.prepare) break;  // prints only with a scripted dialog
         activate(b[e.a - 1]);
         break;
@@ -140,8 +151,10 @@ inline std::string Runner::apply(const Event& e)
     case Kind::Picture: {
         if (held_ != Qt::NoButton) break;
         const QPointF c = f.Image1[e.a]->rect().center();
-        testutil::canvasEvent(f, QEvent::MouseButtonPress, c.x(), c.y(), Qt::LeftButton, Qt::LeftButton);
-        testutil::canvasEvent(f, QEvent::MouseButtonRelease, c.x(), c.y(), Qt::LeftButton, Qt::NoButton);
+        testutil::canvasEvent(f, QEvent::MouseButtonPress, c.x(), c.y(), Qt::LeftButton,
+                              Qt::LeftButton);
+        testutil::canvasEvent(f, QEvent::MouseButtonRelease, c.x(), c.y(), Qt::LeftButton,
+                              Qt::NoButton);
         break;
     }
     case Kind::Press: {
@@ -151,7 +164,9 @@ inline std::string Runner::apply(const Event& e)
         testutil::canvasEvent(f, QEvent::MouseButtonPress, e.x, e.y, b, held_);
         break;
     }
-    case Kind::Move: testutil::canvasEvent(f, QEvent::MouseMove, e.x, e.y, Qt::NoButton, held_); break;
+    case Kind::Move:
+        testutil::canvasEvent(f, QEvent::MouseMove, e.x, e.y, Qt::NoButton, held_);
+        break;
     case Kind::Release: {
         const auto b = Qt::MouseButton(e.a);
         if (!(held_ & b)) break;
@@ -203,9 +218,12 @@ inline Hooks printingInto(const QString& folder)
             d.setModal(true);
             d.show();
             d.close();
-            static const QString answers[] = {
-                QString(), QStringLiteral(" "), QStringLiteral("山田 花子"),
-                QStringLiteral("<b>x</b>\n\t\r"), QString(300, QChar(0x3042)), QString()};
+            static const QString answers[] = {QString(),
+                                              QStringLiteral(" "),
+                                              QStringLiteral("山田 花子"),
+                                              QStringLiteral("<b>x</b>\n\t\r"),
+                                              QString(300, QChar(0x3042)),
+                                              QString()};
             return answers[n++ % 6];
         }
     };
@@ -263,12 +281,14 @@ inline std::string Runner::check(const Event& e)
     if (!f.Label5->caption().isEmpty() && !f.Label5->caption().startsWith(QStringLiteral("名前：")))
         return "the name label shows something else than a name";
     if (s.memoOn && s.lineModeOn) return "both tool modes on";
-    if (s.lineModeOn && (s.lineSlot < 1 || s.lineSlot > 5)) return "lineSlot out of 1...5 in straight-line mode";
+    if (s.lineModeOn && (s.lineSlot < 1 || s.lineSlot > 5))
+        return "lineSlot out of 1...5 in straight-line mode";
 
     auto finite = [](double v) { return std::isfinite(v); };
     auto lineFinite = [&](const ControlArray<rt::LineItem>& arr) {
         for (auto* l : arr)
-            if (!finite(l->X1()) || !finite(l->Y1()) || !finite(l->X2()) || !finite(l->Y2())) return false;
+            if (!finite(l->X1()) || !finite(l->Y1()) || !finite(l->X2()) || !finite(l->Y2()))
+                return false;
         return true;
     };
     for (const auto* arr : {&f.Line1, &f.Line2, &f.Line3, &f.Line4, &f.Line5, &f.Line6})
@@ -277,7 +297,8 @@ inline std::string Runner::check(const Event& e)
         if (!finite(l->left()) || !finite(l->top())) return "a label coordinate is not finite";
     for (auto* p : f.Image1)
         if (!finite(p->left()) || !finite(p->top())) return "a picture coordinate is not finite";
-    if (!finite(f.Shape1->left()) || !finite(f.Shape1->top())) return "the circle's place is not finite";
+    if (!finite(f.Shape1->left()) || !finite(f.Shape1->top()))
+        return "the circle's place is not finite";
 
     const bool figureMode = !s.memoOn && !s.lineModeOn;
     if (figureMode && e.kind == Kind::Move) {
@@ -310,7 +331,8 @@ inline std::string Runner::check(const Event& e)
     for (auto* o : f.Option1)
         if (o->isEnabled() != (s.memoOn == 1)) return "pen options enabled outside memo mode";
     for (auto* o : f.Option2)
-        if (o->isEnabled() != (s.lineModeOn == 1)) return "colour options enabled outside straight-line mode";
+        if (o->isEnabled() != (s.lineModeOn == 1))
+            return "colour options enabled outside straight-line mode";
     for (auto* l : f.Line5)
         if (l->visible() != (s.gridOn == 1)) return "grid visibility";
     for (int i = 0; i < 5; ++i) {
@@ -324,20 +346,25 @@ inline std::string Runner::check(const Event& e)
     // Nothing outlives its button: with no button down, and right after anything that takes
     // the pointer from the canvas or changes the mode by the keyboard, nothing is red, nothing
     // inks and nothing follows the pointer.
-    const bool takenAway = e.kind == Kind::ModalDialog || e.kind == Kind::OtherWindow ||
-                           e.kind == Kind::ReleaseUnseen ||
-                           (e.kind == Kind::Button && (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare)));
+    const bool takenAway =
+        e.kind == Kind::ModalDialog || e.kind == Kind::OtherWindow ||
+        e.kind == Kind::ReleaseUnseen ||
+        (e.kind == Kind::Button && (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare)));
     if (held_ == Qt::NoButton || takenAway) {
         if (s.penDown) return "the pen inks with no button down";
         if (s.lineDrawing) return "a straight line follows the pointer with no button down";
-        if (s.dragTarget != figure::DragTarget::Nothing) return "the figure follows the pointer with no button down";
-        for (rt::LineItem* l : {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
-            if (l->color() == QColor(255, 0, 0)) return "a line of the figure stays red with no button down";
+        if (s.dragTarget != figure::DragTarget::Nothing)
+            return "the figure follows the pointer with no button down";
+        for (rt::LineItem* l :
+             {f.Line1[0], f.Line1[1], f.Line1[3], f.Line1[4], f.Line2[1], f.Line2[2]})
+            if (l->color() == QColor(255, 0, 0))
+                return "a line of the figure stays red with no button down";
         const rt::LineItem* copy = f.Line2[0];
         if (copy->color() == QColor(255, 0, 0) && !testutil::parked(copy))
             return "the copy of ell stays red with no button down";
     }
-    if (held_ == Qt::NoButton && f.gamen->gestureHeld()) return "the canvas holds a press with no button down";
+    if (held_ == Qt::NoButton && f.gamen->gestureHeld())
+        return "the canvas holds a press with no button down";
     return {};
 }
 
@@ -354,7 +381,10 @@ public:
 
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    double real(double lo, double hi)
+    {
+        return std::uniform_real_distribution<double>(lo, hi)(rng_);
+    }
     // Places that matter: the press regions' edges at the default figure, the strip, far off.
     double coordinate(bool horizontal)
     {
@@ -370,7 +400,8 @@ private:
     }
     void fill()
     {
-        static const Qt::MouseButton buttons[3] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        static const Qt::MouseButton buttons[3] = {Qt::LeftButton, Qt::RightButton,
+                                                   Qt::MiddleButton};
         auto button = [&] { return buttons[pick(0, 9) < 8 ? 0 : pick(1, 2)]; };
         const int r = pick(0, 99);
         if (held_ != Qt::NoButton) {
@@ -396,7 +427,7 @@ private:
                 if (!(held_ & b)) held_ |= b;
                 pending_.push_back({Kind::Press, int(b), coordinate(true), coordinate(false)});
             } else {
-                const Qt::MouseButton b = (held_ & Qt::LeftButton) ? Qt::LeftButton
+                const Qt::MouseButton b = (held_ & Qt::LeftButton)    ? Qt::LeftButton
                                           : (held_ & Qt::RightButton) ? Qt::RightButton
                                                                       : Qt::MiddleButton;
                 held_ &= ~b;

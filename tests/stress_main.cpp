@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include "stress.h"
 
@@ -91,9 +91,10 @@ static int longName(const QString& folder)
     f.Command6->click();
     settle();
     const long after = residentKiB();
-    std::printf("longname: resident %ld KiB after a print with a short name, %ld KiB after one "
-                "with 32,767 characters (%+ld KiB); label %.0f x %.0f px\n",
-                before, after, after - before, f.Label5->size().width(), f.Label5->size().height());
+    std::printf(
+        "longname: resident %ld KiB after a print with a short name, %ld KiB after one "
+        "with 32,767 characters (%+ld KiB); label %.0f x %.0f px\n",
+        before, after, after - before, f.Label5->size().width(), f.Label5->size().height());
     return 0;
 }
 
@@ -138,8 +139,9 @@ int main(int argc, char** argv)
     }
     const long rss = residentKiB();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("done: %zu events in %.1f s, %.0f events/s; resident %ld KiB at the end, %ld KiB "
-                "after the first tenth\n",
-                n, seconds, double(n) / seconds, rss, firstTenth);
+    std::printf(
+        "done: %zu events in %.1f s, %.0f events/s; resident %ld KiB at the end, %ld KiB "
+        "after the first tenth\n",
+        n, seconds, double(n) / seconds, rss, firstTenth);
     return 0;
 }

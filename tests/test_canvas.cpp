@@ -2,8 +2,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
-#include "tools_testutil.h"
 #include "tools/tools.h"
+#include "tools_testutil.h"
 
 namespace {
 
@@ -79,12 +79,23 @@ private slots:
                 for (int y = 0; y < a.height(); ++y)
                     for (int x = 0; x < a.width(); ++x) {
                         const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-                        const int d = std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                        const int d = std::max({std::abs(qRed(pa) - qRed(pb)),
+                                                std::abs(qGreen(pa) - qGreen(pb)),
                                                 std::abs(qBlue(pa) - qBlue(pb))});
-                        if (d > worst) { worst = d; at = QPoint(x, y) + dev.topLeft(); }
+                        if (d > worst) {
+                            worst = d;
+                            at = QPoint(x, y) + dev.topLeft();
+                        }
                     }
                 // Slanted anti-aliased lines clipped at another place may differ by a few levels.
-                QVERIFY2(worst <= 8, qPrintable(QString("rect %1,%2 %3x%4: %5 at %6,%7").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(worst).arg(at.x()).arg(at.y())));
+                QVERIFY2(worst <= 8, qPrintable(QString("rect %1,%2 %3x%4: %5 at %6,%7")
+                                                    .arg(r.x())
+                                                    .arg(r.y())
+                                                    .arg(r.width())
+                                                    .arg(r.height())
+                                                    .arg(worst)
+                                                    .arg(at.x())
+                                                    .arg(at.y())));
             }
         }
     }
@@ -113,11 +124,11 @@ private slots:
         QApplication::processEvents();
         QTRY_VERIFY(!painted.isEmpty());
         const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
-        QVERIFY(painted.contains(QPoint(650, 480) + frame));  // C' at its new place
-        QVERIFY(painted.contains(QPoint(610, 480) + frame));  // and where it was
-        QVERIFY(painted.contains(QPoint(415, 150) + frame));  // the new ell
-        QVERIFY(painted.contains(QPoint(110, 560) + frame));  // the old ell, near its bottom
-        QVERIFY(!painted.contains(QPoint(780, 600) + frame)); // nothing changed here
+        QVERIFY(painted.contains(QPoint(650, 480) + frame));   // C' at its new place
+        QVERIFY(painted.contains(QPoint(610, 480) + frame));   // and where it was
+        QVERIFY(painted.contains(QPoint(415, 150) + frame));   // the new ell
+        QVERIFY(painted.contains(QPoint(110, 560) + frame));   // the old ell, near its bottom
+        QVERIFY(!painted.contains(QPoint(780, 600) + frame));  // nothing changed here
         QVERIFY(!painted.contains(QPoint(60, 60) + frame));
     }
 
@@ -158,7 +169,10 @@ private slots:
         const qint64 allowed = (clock.nsecsElapsed()) / frame + 2;
         QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
                  qPrintable(QString("%1 moves in %2 ms, %3 repaints, at most %4 allowed")
-                                .arg(moves).arg(double(elapsed) / 1e6).arg(spy.paints).arg(allowed)));
+                                .arg(moves)
+                                .arg(double(elapsed) / 1e6)
+                                .arg(spy.paints)
+                                .arg(allowed)));
         QVERIFY(moves > spy.paints);
         testutil::release(f, x, 125);
 
@@ -181,7 +195,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QApplication::processEvents();
         f.gamen->setFrameInterval(1'000'000'000);  // keep the changes waiting
-        const QRect marks[] = {{10, 10, 20, 20}, {700, 20, 30, 10}, {400, 300, 5, 5},
+        const QRect marks[] = {{10, 10, 20, 20},  {700, 20, 30, 10},  {400, 300, 5, 5},
                                {20, 590, 10, 30}, {760, 600, 40, 20}, {410, 290, 8, 8}};
         QRegion marked;
         for (const QRect& r : marks) {
@@ -217,7 +231,8 @@ private slots:
             QTest::qWait(4);
         }
         QTRY_VERIFY(f.gamen->dirtyRegion().isEmpty() &&
-                    spy.painted.contains(QPoint(500, 500) + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame)));
+                    spy.painted.contains(QPoint(500, 500) +
+                                         QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame)));
         testutil::release(f, 500, 500);
         QCOMPARE(f.gamen->raster().pixel(300, 300), qRgb(255, 0, 0));  // the stroke was drawn
         qint64 area = 0;

@@ -136,7 +136,8 @@ private slots:
                        QVERIFY(box);
                        const auto buttons = box->buttons();
                        QVERIFY(!buttons.isEmpty());
-                       for (auto* b : buttons) QVERIFY2(hasJapanese(b->text()), qPrintable(b->text()));
+                       for (auto* b : buttons)
+                           QVERIFY2(hasJapanese(b->text()), qPrintable(b->text()));
                        bool nameLabel = false;
                        for (auto* l : d->findChildren<QLabel*>())
                            if (l->buddy() && qobject_cast<QLineEdit*>(l->buddy()))
@@ -148,21 +149,29 @@ private slots:
     // Qt's translation must not replace the captions the program gives its own dialogs.
     void ownDialogButtonsStay()
     {
-        if (QFile::exists(qtTranslationFile())) desktop::loadQtTranslations(*QCoreApplication::instance());
+        if (QFile::exists(qtTranslationFile()))
+            desktop::loadQtTranslations(*QCoreApplication::instance());
         rt::QtInputDialog input;
-        whileShown([&] { input.ask(nullptr, QStringLiteral("名前を入れてください"), QStringLiteral("印刷")); },
-                   [](QWidget* d) {
-                       const QStringList texts = buttonTexts(d);
-                       QVERIFY2(texts.contains(QStringLiteral("OK")), qPrintable(texts.join('|')));
-                       QVERIFY2(texts.contains(QStringLiteral("キャンセル")), qPrintable(texts.join('|')));
-                   });
+        whileShown(
+            [&] {
+                input.ask(nullptr, QStringLiteral("名前を入れてください"), QStringLiteral("印刷"));
+            },
+            [](QWidget* d) {
+                const QStringList texts = buttonTexts(d);
+                QVERIFY2(texts.contains(QStringLiteral("OK")), qPrintable(texts.join('|')));
+                QVERIFY2(texts.contains(QStringLiteral("キャンセル")), qPrintable(texts.join('|')));
+            });
         rt::QtMessageBox box;
-        whileShown([&] { box.ask(nullptr, QStringLiteral("印刷"), QStringLiteral("?"), QStringLiteral("保存する"), QStringLiteral("やめる")); },
-                   [](QWidget* d) {
-                       QCOMPARE(buttonTexts(d).size(), 2);
-                       QVERIFY(buttonTexts(d).contains(QStringLiteral("保存する")));
-                       QVERIFY(buttonTexts(d).contains(QStringLiteral("やめる")));
-                   });
+        whileShown(
+            [&] {
+                box.ask(nullptr, QStringLiteral("印刷"), QStringLiteral("?"),
+                        QStringLiteral("保存する"), QStringLiteral("やめる"));
+            },
+            [](QWidget* d) {
+                QCOMPARE(buttonTexts(d).size(), 2);
+                QVERIFY(buttonTexts(d).contains(QStringLiteral("保存する")));
+                QVERIFY(buttonTexts(d).contains(QStringLiteral("やめる")));
+            });
         whileShown([&] { box.warn(nullptr, QStringLiteral("印刷"), QStringLiteral("失敗")); },
                    [](QWidget* d) { QCOMPARE(buttonTexts(d), QStringList{QStringLiteral("OK")}); });
     }
@@ -216,20 +225,30 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QTest::addRow("Option1(%d)", i) << QString("Option1(%1)").arg(i)
                                             << QStringLiteral("細字 ") + QString::fromUtf8(pens[i]);
-            QTest::addRow("Option1(%d)", 4 + i) << QString("Option1(%1)").arg(4 + i)
-                                                << QStringLiteral("太字 ") + QString::fromUtf8(pens[i]);
-            QTest::addRow("Option2(%d)", i) << QString("Option2(%1)").arg(i)
-                                            << QStringLiteral("直線の色 ") + QString::fromUtf8(colours[i]);
+            QTest::addRow("Option1(%d)", 4 + i)
+                << QString("Option1(%1)").arg(4 + i)
+                << QStringLiteral("太字 ") + QString::fromUtf8(pens[i]);
+            QTest::addRow("Option2(%d)", i)
+                << QString("Option2(%1)").arg(i)
+                << QStringLiteral("直線の色 ") + QString::fromUtf8(colours[i]);
         }
         for (int i = 0; i < 5; ++i)
-            QTest::addRow("Check1(%d)", i) << QString("Check1(%1)").arg(i) << QString("直線 %1").arg(i + 1);
-        QTest::newRow("Command1") << "Command1" << "初期画面";
-        QTest::newRow("Command2") << "Command2" << "終了";
-        QTest::newRow("Command3") << "Command3" << "メモ";
-        QTest::newRow("Command4") << "Command4" << "方眼";
-        QTest::newRow("Command5") << "Command5" << "直線";
-        QTest::newRow("Command6") << "Command6" << "印刷";
-        QTest::newRow("gamen") << "gamen" << "図形の画面";
+            QTest::addRow("Check1(%d)", i)
+                << QString("Check1(%1)").arg(i) << QString("直線 %1").arg(i + 1);
+        QTest::newRow("Command1") << "Command1"
+                                  << "初期画面";
+        QTest::newRow("Command2") << "Command2"
+                                  << "終了";
+        QTest::newRow("Command3") << "Command3"
+                                  << "メモ";
+        QTest::newRow("Command4") << "Command4"
+                                  << "方眼";
+        QTest::newRow("Command5") << "Command5"
+                                  << "直線";
+        QTest::newRow("Command6") << "Command6"
+                                  << "印刷";
+        QTest::newRow("gamen") << "gamen"
+                               << "図形の画面";
     }
     void accessibleNames()
     {
@@ -266,7 +285,8 @@ private slots:
             const QString name = c->text(QAccessible::Name);
             const QString who = c->object()->metaObject()->className();
             QVERIFY2(!name.trimmed().isEmpty(), qPrintable(who));
-            QVERIFY2(!seen.contains(name), qPrintable(name + " twice: " + seen.value(name) + ", " + who));
+            QVERIFY2(!seen.contains(name),
+                     qPrintable(name + " twice: " + seen.value(name) + ", " + who));
             seen.insert(name, who);
         }
         QCOMPARE(window->childCount(), f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
@@ -277,17 +297,28 @@ private slots:
     {
         QTest::addColumn<QString>("clicks");  // m memo, l straight line, g grid, i initial screen
         QTest::addColumn<QString>("on");      // which of memo, line, grid are on afterwards
-        QTest::newRow("start") << "" << "---";
-        QTest::newRow("memo") << "m" << "m--";
-        QTest::newRow("memo off") << "mm" << "---";
-        QTest::newRow("line") << "l" << "-l-";
-        QTest::newRow("line off") << "ll" << "---";
-        QTest::newRow("memo, then line") << "ml" << "-l-";
-        QTest::newRow("line, then memo") << "lm" << "m--";
-        QTest::newRow("grid") << "g" << "--g";
-        QTest::newRow("grid off") << "gg" << "---";
-        QTest::newRow("grid with memo") << "gm" << "m-g";
-        QTest::newRow("initial screen") << "glmi" << "---";
+        QTest::newRow("start") << ""
+                               << "---";
+        QTest::newRow("memo") << "m"
+                              << "m--";
+        QTest::newRow("memo off") << "mm"
+                                  << "---";
+        QTest::newRow("line") << "l"
+                              << "-l-";
+        QTest::newRow("line off") << "ll"
+                                  << "---";
+        QTest::newRow("memo, then line") << "ml"
+                                         << "-l-";
+        QTest::newRow("line, then memo") << "lm"
+                                         << "m--";
+        QTest::newRow("grid") << "g"
+                              << "--g";
+        QTest::newRow("grid off") << "gg"
+                                  << "---";
+        QTest::newRow("grid with memo") << "gm"
+                                        << "m-g";
+        QTest::newRow("initial screen") << "glmi"
+                                        << "---";
     }
     void toolStates()
     {
@@ -297,7 +328,10 @@ private slots:
         QPushButton* buttons[3] = {f.Command3, f.Command5, f.Command4};
 
         for (QChar c : clicks) {
-            QPushButton* b = c == 'm' ? f.Command3 : c == 'l' ? f.Command5 : c == 'g' ? f.Command4 : f.Command1;
+            QPushButton* b = c == 'm'   ? f.Command3
+                             : c == 'l' ? f.Command5
+                             : c == 'g' ? f.Command4
+                                        : f.Command1;
             b->click();
         }
 
@@ -319,7 +353,8 @@ private slots:
         Form1 f;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.Command3);
         QVERIFY(a && a->actionInterface());
-        QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(a->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(f.st.memoOn, 1);
         QVERIFY(a->state().checked);
@@ -386,18 +421,25 @@ private slots:
         QTest::newRow("full HD, title bar, fit") << 1920.0 << 1080.0 << 30.0 << fit << 1.5;
         QTest::newRow("full HD with a panel, fit") << 1920.0 << 1040.0 << 37.0 << fit << 1.25;
         QTest::newRow("full HD, 2 asked") << 1920.0 << 1080.0 << 30.0 << std::optional(2.0) << 1.5;
-        QTest::newRow("full HD, 1.5 asked") << 1920.0 << 1080.0 << 30.0 << std::optional(1.5) << 1.5;
-        QTest::newRow("full HD with a panel, 1.5 asked") << 1920.0 << 1040.0 << 37.0 << std::optional(1.5) << 1.25;
-        QTest::newRow("1.6 asked, lowered to a step") << 1920.0 << 1080.0 << 0.0 << std::optional(1.6) << 1.5;
-        QTest::newRow("1.3 asked, fits as asked") << 1920.0 << 1080.0 << 0.0 << std::optional(1.3) << 1.3;
+        QTest::newRow("full HD, 1.5 asked")
+            << 1920.0 << 1080.0 << 30.0 << std::optional(1.5) << 1.5;
+        QTest::newRow("full HD with a panel, 1.5 asked")
+            << 1920.0 << 1040.0 << 37.0 << std::optional(1.5) << 1.25;
+        QTest::newRow("1.6 asked, lowered to a step")
+            << 1920.0 << 1080.0 << 0.0 << std::optional(1.6) << 1.5;
+        QTest::newRow("1.3 asked, fits as asked")
+            << 1920.0 << 1080.0 << 0.0 << std::optional(1.3) << 1.3;
         QTest::newRow("width decides") << 1280.0 << 1024.0 << 0.0 << fit << 1.25;
         QTest::newRow("laptop, fit") << 1366.0 << 768.0 << 30.0 << fit << 1.0;
         QTest::newRow("smaller than the window, fit") << 1024.0 << 600.0 << 30.0 << fit << 1.0;
-        QTest::newRow("smaller than the window, 1.5 asked") << 1024.0 << 600.0 << 30.0 << std::optional(1.5) << 1.0;
+        QTest::newRow("smaller than the window, 1.5 asked")
+            << 1024.0 << 600.0 << 30.0 << std::optional(1.5) << 1.0;
         QTest::newRow("4K, fit") << 3840.0 << 2160.0 << 30.0 << fit << 3.0;
         QTest::newRow("4K, 2 asked") << 3840.0 << 2160.0 << 30.0 << std::optional(2.0) << 2.0;
-        QTest::newRow("fits exactly at 1.75") << 889 * 1.75 + 4 << 687 * 1.75 + 20 << 20.0 << fit << 1.75;
-        QTest::newRow("a pixel short of 1.75") << 889 * 1.75 + 4 << 687 * 1.75 + 19 << 20.0 << fit << 1.5;
+        QTest::newRow("fits exactly at 1.75")
+            << 889 * 1.75 + 4 << 687 * 1.75 + 20 << 20.0 << fit << 1.75;
+        QTest::newRow("a pixel short of 1.75")
+            << 889 * 1.75 + 4 << 687 * 1.75 + 19 << 20.0 << fit << 1.5;
         QTest::newRow("nothing measured") << 0.0 << 0.0 << 0.0 << std::optional(1.5) << 1.0;
     }
     void chooseScale()
@@ -443,8 +485,10 @@ private slots:
         std::optional<double> asked = 7.0;
         QCOMPARE(scale::parseScale(text.constData(), asked), ok);
         if (!ok) return;
-        if (value == 0) QVERIFY(!asked.has_value());
-        else QCOMPARE(asked, std::optional<double>(value));
+        if (value == 0)
+            QVERIFY(!asked.has_value());
+        else
+            QCOMPARE(asked, std::optional<double>(value));
     }
 
     void wrongScaleSaysSo()

@@ -68,9 +68,9 @@ QString firstNonFinite(Form1& f)
     for (rt::PictureItem* p : f.Image1)
         if (bad(p->left()) || bad(p->top())) return QStringLiteral("picture %1").arg(p->index());
     const WindowState& s = f.st;
-    const double fields[] = {s.pY, s.qY, s.ellTopX, s.ellBottomX, s.mTopX, s.mBottomX,
-                             s.copyTopX, s.copyBottomX, s.xA, s.xB, s.xC, s.xAPrime,
-                             s.xBPrime, s.xCPrime};
+    const double fields[] = {s.pY,       s.qY,       s.ellTopX,     s.ellBottomX, s.mTopX,
+                             s.mBottomX, s.copyTopX, s.copyBottomX, s.xA,         s.xB,
+                             s.xC,       s.xAPrime,  s.xBPrime,     s.xCPrime};
     for (double v : fields)
         if (bad(v)) return QStringLiteral("a field");
     return {};
@@ -97,32 +97,47 @@ private slots:
         QTest::addColumn<DragTarget>("target");
         QTest::addColumn<int>("red");
         QTest::newRow("x = 50 tests p") << Initial << 50.0 << 300.0 << DragTarget::P << P;
-        QTest::newRow("x = 51 does not test p") << Initial << 51.0 << 300.0 << DragTarget::Nothing << 0;
-        QTest::newRow("x = 50 does not test a top end") << EllTopAt60 << 50.0 << 125.0 << DragTarget::Nothing << 0;
-        QTest::newRow("x = 51 tests a top end") << EllTopAt60 << 51.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("x = 51 does not test p")
+            << Initial << 51.0 << 300.0 << DragTarget::Nothing << 0;
+        QTest::newRow("x = 50 does not test a top end")
+            << EllTopAt60 << 50.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("x = 51 tests a top end")
+            << EllTopAt60 << 51.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
         QTest::newRow("50 above p") << Initial << 30.0 << 225.0 << DragTarget::Nothing << 0;
         QTest::newRow("49 above p") << Initial << 30.0 << 226.0 << DragTarget::P << P;
         QTest::newRow("50 below p, within q") << Initial << 30.0 << 325.0 << DragTarget::Q << Q;
         QTest::newRow("p and q") << Initial << 30.0 << 310.0 << DragTarget::Q << (P | Q);
         QTest::newRow("49 below q") << Initial << 30.0 << 399.0 << DragTarget::Q << Q;
         QTest::newRow("50 below q") << Initial << 30.0 << 400.0 << DragTarget::Nothing << 0;
-        QTest::newRow("30 left of ell's top") << Initial << 370.0 << 125.0 << DragTarget::Nothing << 0;
-        QTest::newRow("29 left of ell's top") << Initial << 371.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
-        QTest::newRow("29 right of ell's top") << Initial << 429.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
-        QTest::newRow("30 right of ell's top") << Initial << 430.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("30 left of ell's top")
+            << Initial << 370.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("29 left of ell's top")
+            << Initial << 371.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("29 right of ell's top")
+            << Initial << 429.0 << 125.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("30 right of ell's top")
+            << Initial << 430.0 << 125.0 << DragTarget::Nothing << 0;
         QTest::newRow("50 above ell's top") << Initial << 400.0 << 75.0 << DragTarget::Nothing << 0;
-        QTest::newRow("49 above ell's top") << Initial << 400.0 << 76.0 << DragTarget::EllTop << (Ell | EllExt);
-        QTest::newRow("49 below ell's top") << Initial << 395.0 << 174.0 << DragTarget::EllTop << (Ell | EllExt);
-        QTest::newRow("50 below ell's top") << Initial << 395.0 << 175.0 << DragTarget::Nothing << 0;
+        QTest::newRow("49 above ell's top")
+            << Initial << 400.0 << 76.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("49 below ell's top")
+            << Initial << 395.0 << 174.0 << DragTarget::EllTop << (Ell | EllExt);
+        QTest::newRow("50 below ell's top")
+            << Initial << 395.0 << 175.0 << DragTarget::Nothing << 0;
         QTest::newRow("m's top") << Initial << 475.0 << 125.0 << DragTarget::MTop << (M | MExt);
-        QTest::newRow("30 right of m's top") << Initial << 505.0 << 125.0 << DragTarget::Nothing << 0;
-        QTest::newRow("both top ends") << MTopAt440 << 420.0 << 125.0 << DragTarget::MTop << (Ell | EllExt | M | MExt);
+        QTest::newRow("30 right of m's top")
+            << Initial << 505.0 << 125.0 << DragTarget::Nothing << 0;
+        QTest::newRow("both top ends")
+            << MTopAt440 << 420.0 << 125.0 << DragTarget::MTop << (Ell | EllExt | M | MExt);
         QTest::newRow("copy") << Initial << 250.0 << 360.0 << DragTarget::Copy << Copy;
-        QTest::newRow("49 right of the copy") << Initial << 299.0 << 350.0 << DragTarget::Copy << Copy;
-        QTest::newRow("50 right of the copy") << Initial << 300.0 << 350.0 << DragTarget::Nothing << 0;
+        QTest::newRow("49 right of the copy")
+            << Initial << 299.0 << 350.0 << DragTarget::Copy << Copy;
+        QTest::newRow("50 right of the copy")
+            << Initial << 300.0 << 350.0 << DragTarget::Nothing << 0;
         QTest::newRow("49 above the copy") << Initial << 250.0 << 301.0 << DragTarget::Copy << Copy;
         QTest::newRow("50 above the copy") << Initial << 250.0 << 300.0 << DragTarget::Nothing << 0;
-        QTest::newRow("copy and a top end") << QHighEllTopAt280 << 260.0 << 160.0 << DragTarget::Copy << (Ell | EllExt | Copy);
+        QTest::newRow("copy and a top end")
+            << QHighEllTopAt280 << 260.0 << 160.0 << DragTarget::Copy << (Ell | EllExt | Copy);
         QTest::newRow("nothing") << Initial << 700.0 << 600.0 << DragTarget::Nothing << 0;
     }
     void pressRegions()
@@ -381,7 +396,7 @@ private slots:
         QCOMPARE(s.xCPrime, 600.0);
         const float shift = 62.0f / 3;
         const QPointF expected[6] = {{300 + shift, 244}, {250 + shift, 319}, {150 + shift, 469},
-                                     {525, 244}, {550, 319}, {600, 469}};
+                                     {525, 244},         {550, 319},         {600, 469}};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(QPointF(f().Label2[i]->left(), f().Label2[i]->top()), expected[i]);
         // A move with the button held but nothing grabbed moves no line either.

@@ -92,7 +92,8 @@ private slots:
         for (int pic = 0; pic < 2; ++pic) {
             for (int how = Left; how <= Tap; ++how) {
                 const int shown = how == Left || how == Double || how == Tap ? 1 : 0;
-                QTest::addRow("%s on %s", names[how], pic == 0 ? "ell" : "m") << how << pic << shown;
+                QTest::addRow("%s on %s", names[how], pic == 0 ? "ell" : "m")
+                    << how << pic << shown;
             }
         }
     }
@@ -143,7 +144,8 @@ private slots:
         move(f(), x, kMPicY, Qt::NoButton);
         press(f(), x, kMPicY);
         release(f(), x, kMPicY);
-        canvasEvent(f(), QEvent::MouseButtonDblClick, x + 4, kMPicY, Qt::LeftButton, Qt::LeftButton);
+        canvasEvent(f(), QEvent::MouseButtonDblClick, x + 4, kMPicY, Qt::LeftButton,
+                    Qt::LeftButton);
         release(f(), x + 4, kMPicY);
         QCOMPARE(int(s.mExtShown), 1);
     }
@@ -155,7 +157,7 @@ private slots:
         QTest::addColumn<int>("mode");  // 0 figure drag, 1 pen stroke, 2 straight line
         QTest::addColumn<int>("interrupt");
         const char* modes[] = {"drag", "stroke", "line"};
-        const char* why[] = {"modal dialog", "print dialog", "other window active",
+        const char* why[] = {"modal dialog",   "print dialog",     "other window active",
                              "release unseen", "memo by keyboard", "line by keyboard"};
         for (int mode = 0; mode < 3; ++mode)
             for (int i = ModalDialog; i <= LineKey; ++i)
@@ -209,8 +211,7 @@ private slots:
             other->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(other.get()));
             break;
-        case ReleaseUnseen:
-            break;  // the button comes up elsewhere; the next move shows it is up
+        case ReleaseUnseen: break;  // the button comes up elsewhere; the next move shows it is up
         case MemoKey:
         case LineKey: {
             QPushButton* b = interrupt == MemoKey ? f().Command3 : f().Command5;

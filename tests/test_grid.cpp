@@ -34,14 +34,16 @@ private slots:
         for (int k = 0; k <= 25; ++k) {
             const rt::LineItem* l = f->Line5[k];
             const QByteArray what = "Line5(" + QByteArray::number(k) + ")";
-            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(0, 25 * k, 800, 25 * k), what);
+            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(0, 25 * k, 800, 25 * k),
+                     what);
             QVERIFY2(l->style() == (k % 2 ? 3 : 1), what);
             QVERIFY2(l->color() == QColor(kGrey) && l->width() == 1 && !l->visible(), what);
         }
         for (int k = 0; k <= 32; ++k) {
             const rt::LineItem* l = f->Line6[k];
             const QByteArray what = "Line6(" + QByteArray::number(k) + ")";
-            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(25 * k, 0, 25 * k, 625), what);
+            QVERIFY2(QLineF(l->X1(), l->Y1(), l->X2(), l->Y2()) == QLineF(25 * k, 0, 25 * k, 625),
+                     what);
             QVERIFY2(l->style() == (k % 2 ? 3 : 1), what);
             QVERIFY2(l->color() == QColor(kGrey) && l->width() == 1 && !l->visible(), what);
         }
@@ -92,13 +94,15 @@ private slots:
         // nothing in the last column.
         for (int x = 0; x < 800; ++x) {
             QVERIFY2(img.pixel(x, 0) == kGrey, qPrintable(QString::number(x)));
-            QVERIFY2(img.pixel(x, 625) == (x % 2 == 0 ? kGrey : kWhite), qPrintable(QString::number(x)));
+            QVERIFY2(img.pixel(x, 625) == (x % 2 == 0 ? kGrey : kWhite),
+                     qPrintable(QString::number(x)));
         }
         for (int y = 0; y < 625; ++y) {
             QVERIFY2(img.pixel(0, y) == kGrey, qPrintable(QString::number(y)));
             QVERIFY2(img.pixel(800, y) == kGrey, qPrintable(QString::number(y)));
         }
-        for (int y = 0; y < h; ++y) QVERIFY2(img.pixel(801, y) == kWhite, qPrintable(QString::number(y)));
+        for (int y = 0; y < h; ++y)
+            QVERIFY2(img.pixel(801, y) == kWhite, qPrintable(QString::number(y)));
     }
 
     // The grid does not depend on the mode; the initial screen hides it.

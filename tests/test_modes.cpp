@@ -53,27 +53,68 @@ private slots:
         QTest::addColumn<bool>("circle");
 
         const QString o10 = "Option1(0)", o23 = "Option2(3)";
-        // name                                           setup              event  memo line slot pens  cols  selected       memoB  lineB  circle
-        QTest::newRow("figure, メモ") << "" << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("memo with the eraser, メモ") << "M P7" << "M" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
-        QTest::newRow("line, メモ: lineSlot stays") << "L C1 D" << "M" << 1 << 0 << 2 << true << false << o10 << true << false << false;
-        QTest::newRow("figure, 直線") << "" << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("memo with the eraser, 直線") << "M P3" << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("boxes 1 and 2 ticked by hand, 直線") << "T1 T2" << "L" << 0 << 1 << 3 << false << true << o23 << false << true << false;
-        QTest::newRow("figure, all slots used, 直線") << "T1 T2 T3 T4 T5" << "L" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("memo, all slots used, 直線") << "T1 T2 T3 T4 T5 M P5" << "L" << 1 << 0 << 0 << true << false << "Option1(5)" << true << false << false;
-        QTest::newRow("memo with the eraser, all used, 直線") << "T1 T2 T3 T4 T5 M P7" << "L" << 1 << 0 << 0 << true << false << "Option1(7)" << true << false << true;
-        QTest::newRow("line, 直線: lineSlot stays") << "L C2 D" << "L" << 0 << 0 << 2 << false << false << "Option2(2)" << false << false << false;
-        QTest::newRow("line, the last free slot finished") << "T1 T2 T3 T4 L C1" << "D" << 0 << 0 << 0 << false << false << "Option2(1)" << false << false << false;
-        QTest::newRow("memo off and on: thin red again") << "M P6 M" << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("line off and on: black, lowest free slot") << "L C0 D L T1" << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("memo with the eraser, 初期画面") << "M P7 D" << "I" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
-        QTest::newRow("line, 初期画面") << "L C0 D D" << "I" << 0 << 0 << 0 << false << false << "Option2(0)" << false << false << false;
-        QTest::newRow("memo, right click on the canvas") << "M P3" << "R" << 0 << 0 << 0 << false << false << "Option1(3)" << false << false << false;
-        QTest::newRow("line, right click on the canvas") << "L D" << "R" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("figure, a disabled pen is clicked") << "" << "P4" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("memo, a disabled colour is clicked") << "M" << "C0" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("line, a disabled pen is clicked") << "L" << "P3" << 0 << 1 << 1 << false << true << o23 << false << true << false;
+        // name                                           setup              event  memo line slot
+        // pens  cols  selected       memoB  lineB  circle
+        QTest::newRow("figure, メモ")
+            << ""
+            << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
+        QTest::newRow("memo with the eraser, メモ")
+            << "M P7"
+            << "M" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
+        QTest::newRow("line, メモ: lineSlot stays")
+            << "L C1 D"
+            << "M" << 1 << 0 << 2 << true << false << o10 << true << false << false;
+        QTest::newRow("figure, 直線")
+            << ""
+            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
+        QTest::newRow("memo with the eraser, 直線")
+            << "M P3"
+            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
+        QTest::newRow("boxes 1 and 2 ticked by hand, 直線")
+            << "T1 T2"
+            << "L" << 0 << 1 << 3 << false << true << o23 << false << true << false;
+        QTest::newRow("figure, all slots used, 直線")
+            << "T1 T2 T3 T4 T5"
+            << "L" << 0 << 0 << 0 << false << false << o23 << false << false << false;
+        QTest::newRow("memo, all slots used, 直線")
+            << "T1 T2 T3 T4 T5 M P5"
+            << "L" << 1 << 0 << 0 << true << false << "Option1(5)" << true << false << false;
+        QTest::newRow("memo with the eraser, all used, 直線")
+            << "T1 T2 T3 T4 T5 M P7"
+            << "L" << 1 << 0 << 0 << true << false << "Option1(7)" << true << false << true;
+        QTest::newRow("line, 直線: lineSlot stays")
+            << "L C2 D"
+            << "L" << 0 << 0 << 2 << false << false << "Option2(2)" << false << false << false;
+        QTest::newRow("line, the last free slot finished")
+            << "T1 T2 T3 T4 L C1"
+            << "D" << 0 << 0 << 0 << false << false << "Option2(1)" << false << false << false;
+        QTest::newRow("memo off and on: thin red again")
+            << "M P6 M"
+            << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
+        QTest::newRow("line off and on: black, lowest free slot")
+            << "L C0 D L T1"
+            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
+        QTest::newRow("memo with the eraser, 初期画面")
+            << "M P7 D"
+            << "I" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
+        QTest::newRow("line, 初期画面")
+            << "L C0 D D"
+            << "I" << 0 << 0 << 0 << false << false << "Option2(0)" << false << false << false;
+        QTest::newRow("memo, right click on the canvas")
+            << "M P3"
+            << "R" << 0 << 0 << 0 << false << false << "Option1(3)" << false << false << false;
+        QTest::newRow("line, right click on the canvas")
+            << "L D"
+            << "R" << 0 << 0 << 0 << false << false << o23 << false << false << false;
+        QTest::newRow("figure, a disabled pen is clicked")
+            << ""
+            << "P4" << 0 << 0 << 0 << false << false << o23 << false << false << false;
+        QTest::newRow("memo, a disabled colour is clicked")
+            << "M"
+            << "C0" << 1 << 0 << 0 << true << false << o10 << true << false << false;
+        QTest::newRow("line, a disabled pen is clicked")
+            << "L"
+            << "P3" << 0 << 1 << 1 << false << true << o23 << false << true << false;
     }
     void modeTable()
     {
@@ -108,9 +149,9 @@ private slots:
     // the mode that is on.
     void noSequenceMakesBothModesOn()
     {
-        const QStringList alphabet = {"M", "L", "M", "L", "G", "I", "R", "D", "D", "K",
-                                      "P0", "P3", "P5", "P7", "C0", "C2", "C3",
-                                      "T1", "T2", "T3", "T4", "T5"};
+        const QStringList alphabet = {"M",  "L",  "M",  "L",  "G",  "I",  "R",  "D",
+                                      "D",  "K",  "P0", "P3", "P5", "P7", "C0", "C2",
+                                      "C3", "T1", "T2", "T3", "T4", "T5"};
         QRandomGenerator rng(4711);
         Driver d(*f);
         QString script;
@@ -206,7 +247,8 @@ private slots:
         testutil::canvasEvent(*f, QEvent::MouseButtonPress, 650, 570, Qt::RightButton, both);
         QCOMPARE(f->st.penDown, 0);
         QCOMPARE(f->st.lineDrawing, 0);
-        testutil::canvasEvent(*f, QEvent::MouseButtonRelease, 650, 570, Qt::RightButton, Qt::LeftButton);
+        testutil::canvasEvent(*f, QEvent::MouseButtonRelease, 650, 570, Qt::RightButton,
+                              Qt::LeftButton);
         testutil::release(*f, 650, 570);
         QVERIFY(rasterIsWhite(*f));
 

@@ -95,7 +95,7 @@ private slots:
     {
         QFETCH(int, pen);
         QVERIFY(toolstest::click(f->Option1[pen]));
-        const QList<QPointF> path = {{150.5, 590},  {180.25, 500.75}, {210, 612}, {212.5, 560},
+        const QList<QPointF> path = {{150.5, 590},  {180.25, 500.75}, {210, 612},   {212.5, 560},
                                      {330, 561.5},  {335, 600},       {420, 520.5}, {421, 521},
                                      {600.75, 615}, {560, 590}};
         stroke(*f, path);
@@ -172,8 +172,9 @@ private slots:
     // painted, also for a point very far away.
     void dragOutOfTheCanvasAndBack()
     {
-        stroke(*f, {{700, 300}, {760, 300}, {900, 300}, {900, 200}, {5e8, -5e8}, {760, 200},
-                    {700, 200}});
+        stroke(
+            *f,
+            {{700, 300}, {760, 300}, {900, 300}, {900, 200}, {5e8, -5e8}, {760, 200}, {700, 200}});
         const QRgb red = qRgb(255, 0, 0);
         for (int x = 700; x < rt::Canvas::kWidth; ++x) QCOMPARE(rasterAt(*f, x, 300), red);
         for (int x = 700; x <= 760; ++x) QCOMPARE(rasterAt(*f, x, 200), red);
@@ -193,10 +194,10 @@ private slots:
         QCOMPARE(Driver(*f).run("G L D M P5"), QString());
         const QImage before = testutil::grabCanvas(*f);
         const QList<QList<QPointF>> strokes = {
-            {{790, 350}, {600, 351}, {300, 349}, {10, 350}},      // along q and q's name
-            {{790, 333}, {200, 334}},                             // through B and B'
-            {{780, 610}, {400, 330}, {20, 30}},                   // across ell, m, p, q, r, line 1
-            {{660, 600}, {665, 100}, {500, 110}, {480, 620}},     // over the marks and m's name
+            {{790, 350}, {600, 351}, {300, 349}, {10, 350}},   // along q and q's name
+            {{790, 333}, {200, 334}},                          // through B and B'
+            {{780, 610}, {400, 330}, {20, 30}},                // across ell, m, p, q, r, line 1
+            {{660, 600}, {665, 100}, {500, 110}, {480, 620}},  // over the marks and m's name
             {{10, 10}, {790, 10}, {790, 620}, {10, 620}, {10, 10}},  // along the grid's edges
         };
         for (const auto& s : strokes) stroke(*f, s);
@@ -209,11 +210,12 @@ private slots:
                 if (d == qRgb(0, 255, 0)) ++green;
                 // Solid pixels of the items (black lines and text, grey grid, the labels' white
                 // boxes) stay as they were.
-                const bool solidItem = b == qRgb(0, 0, 0) || b == qRgb(192, 192, 192) ||
-                                       b == qRgb(0, 0, 255);
+                const bool solidItem =
+                    b == qRgb(0, 0, 0) || b == qRgb(192, 192, 192) || b == qRgb(0, 0, 255);
                 if (solidItem)
-                    QVERIFY2(d == b, qPrintable(QStringLiteral("item painted over at %1, %2")
-                                                     .arg(x).arg(y)));
+                    QVERIFY2(
+                        d == b,
+                        qPrintable(QStringLiteral("item painted over at %1, %2").arg(x).arg(y)));
             }
         QVERIFY(green > 5000);
         // The labels' boxes and the pictures hide the strokes beneath them.
@@ -224,8 +226,9 @@ private slots:
             const QRect inner = r.toAlignedRect().adjusted(1, 1, -1, -1);
             for (int y = inner.top(); y <= inner.bottom(); ++y)
                 for (int x = inner.left(); x <= inner.right(); ++x)
-                    QVERIFY2(drawn.pixel(x, y) == before.pixel(x, y),
-                             qPrintable(QStringLiteral("stroke shows through at %1, %2").arg(x).arg(y)));
+                    QVERIFY2(
+                        drawn.pixel(x, y) == before.pixel(x, y),
+                        qPrintable(QStringLiteral("stroke shows through at %1, %2").arg(x).arg(y)));
         }
 
         QVERIFY(toolstest::click(f->Option1[7]));

@@ -1,27 +1,27 @@
 // Printing with a name: the dialog, what the print leaves on the window, the page itself, and
 // what happens with no printer or a failing one.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 
@@ -34,7 +34,8 @@ using namespace printutil;
 
 namespace {
 
-const QString kPrompt = QStringLiteral("名前を入力してください。\r\r名前を入力しないと印刷できません。");
+const QString kPrompt =
+    QStringLiteral("名前を入力してください。\r\r名前を入力しないと印刷できません。");
 
 // Stands for the printer and notes what the print handler asks of it, and how the window
 // looked at the moment its image went to the page.
@@ -63,8 +64,10 @@ struct FakePrinter final : rt::Printer {
     Answer queues(QList<Queue>& out) override
     {
         out.clear();
-        if (system) out = *system;
-        else if (!name.isEmpty()) out << Queue{name, QString(), true};
+        if (system)
+            out = *system;
+        else if (!name.isEmpty())
+            out << Queue{name, QString(), true};
         return queuesAnswer;
     }
     Answer queueState(const QString& q, QueueState& out) override
@@ -139,12 +142,12 @@ QRgb rasterAt(const Form1& f, int x, int y)
 bool sameState(const WindowState& a, const WindowState& b)
 {
     auto fields = [](const WindowState& s) {
-        return std::tie(s.pY, s.qY, s.rY, s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY,
-                        s.mTopX, s.mTopY, s.mBottomX, s.mBottomY, s.copyTopX, s.copyTopY,
-                        s.copyBottomX, s.copyBottomY, s.xA, s.xB, s.xC, s.xAPrime, s.xBPrime,
-                        s.xCPrime, s.copyQX, s.ellExtShown, s.mExtShown, s.dragTarget, s.lastX,
-                        s.lastY, s.memoOn, s.lineModeOn, s.penDown, s.lineDrawing, s.lineSlot,
-                        s.penColor, s.lineColor, s.gridOn);
+        return std::tie(s.pY, s.qY, s.rY, s.ellTopX, s.ellTopY, s.ellBottomX, s.ellBottomY, s.mTopX,
+                        s.mTopY, s.mBottomX, s.mBottomY, s.copyTopX, s.copyTopY, s.copyBottomX,
+                        s.copyBottomY, s.xA, s.xB, s.xC, s.xAPrime, s.xBPrime, s.xCPrime, s.copyQX,
+                        s.ellExtShown, s.mExtShown, s.dragTarget, s.lastX, s.lastY, s.memoOn,
+                        s.lineModeOn, s.penDown, s.lineDrawing, s.lineSlot, s.penColor, s.lineColor,
+                        s.gridOn);
     };
     return fields(a) == fields(b);
 }
@@ -214,7 +217,8 @@ private slots:
         rt::QtInputDialog real;
         const QString got = real.ask(nullptr, kPrompt, QStringLiteral("印刷"));
         QCOMPARE(title, QStringLiteral("印刷"));
-        QCOMPARE(label, QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。"));
+        QCOMPARE(label,
+                 QStringLiteral("名前を入力してください。\n\n名前を入力しないと印刷できません。"));
         QVERIFY(initial.isEmpty());
         // Three lines: the two sentences with an empty line between them.
         QVERIFY2(labelHeight >= 3 * lineHeight,
@@ -236,8 +240,10 @@ private slots:
         Dialogs d = script(f, {QStringLiteral("一郎"), QString()});
         FakePrinter* printer = fakePrinter(f);
         strokes(f, Qt::red, 100);
-        if (printedBefore) f.Command6->click();
-        else d.input->answers.removeFirst();
+        if (printedBefore)
+            f.Command6->click();
+        else
+            d.input->answers.removeFirst();
         strokes(f, Qt::blue, 200);  // the raster now differs from any background
         printer->calls.clear();
         const Snapshot before(f);
@@ -277,9 +283,9 @@ private slots:
 
         f.Command6->click();
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
-        QCOMPARE(printer->calls, (QStringList{QStringLiteral("orientation 2"),
-                                              QStringLiteral("printWindow"),
-                                              QStringLiteral("endDoc")}));
+        QCOMPARE(printer->calls,
+                 (QStringList{QStringLiteral("orientation 2"), QStringLiteral("printWindow"),
+                              QStringLiteral("endDoc")}));
         // The page was made after the name and the background picture were in place.
         QCOMPARE(printer->pages.size(), 1);
         QCOMPARE(printer->pages[0].caption, QStringLiteral("名前：") + name);
@@ -311,29 +317,33 @@ private slots:
         QTest::addColumn<QString>("told");  // what a question, list or warning said; empty: nothing
         const QList<Q> withDefault{{QStringLiteral("staff"), QString(), false},
                                    {QStringLiteral("room2"), QString(), true}};
-        QTest::newRow("the default") << withDefault << int(A::Ok) << int(A::Ok) << true << false << -1
-                                     << false << QStringLiteral("room2") << QString();
-        QTest::newRow("no default, one chosen") << two << int(A::Ok) << int(A::Ok) << true << false << 1
-                                                << false << QStringLiteral("room2")
-                                                << QStringLiteral("職員室（staff）|room2|PDF として保存");
-        QTest::newRow("no default, choice cancelled") << two << int(A::Ok) << int(A::Ok) << true << false
-                                                      << -1 << false << QString()
-                                                      << QStringLiteral("職員室（staff）|room2|PDF として保存");
-        QTest::newRow("no default, PDF chosen") << two << int(A::Ok) << int(A::Ok) << true << false << 2
-                                                << false << QStringLiteral("saved.pdf")
-                                                << QStringLiteral("職員室（staff）|room2|PDF として保存");
-        QTest::newRow("refuses jobs") << withDefault << int(A::Ok) << int(A::Ok) << false << false << -1
-                                      << false << QString() << QStringLiteral("受け付けていません");
-        QTest::newRow("stopped") << withDefault << int(A::Ok) << int(A::Ok) << true << true << -1 << false
-                                 << QStringLiteral("room2") << QStringLiteral("再開されたときに印刷されます");
+        QTest::newRow("the default") << withDefault << int(A::Ok) << int(A::Ok) << true << false
+                                     << -1 << false << QStringLiteral("room2") << QString();
+        QTest::newRow("no default, one chosen")
+            << two << int(A::Ok) << int(A::Ok) << true << false << 1 << false
+            << QStringLiteral("room2") << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("no default, choice cancelled")
+            << two << int(A::Ok) << int(A::Ok) << true << false << -1 << false << QString()
+            << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("no default, PDF chosen")
+            << two << int(A::Ok) << int(A::Ok) << true << false << 2 << false
+            << QStringLiteral("saved.pdf")
+            << QStringLiteral("職員室（staff）|room2|PDF として保存");
+        QTest::newRow("refuses jobs")
+            << withDefault << int(A::Ok) << int(A::Ok) << false << false << -1 << false << QString()
+            << QStringLiteral("受け付けていません");
+        QTest::newRow("stopped") << withDefault << int(A::Ok) << int(A::Ok) << true << true << -1
+                                 << false << QStringLiteral("room2")
+                                 << QStringLiteral("再開されたときに印刷されます");
         QTest::newRow("no answer for the queues, PDF taken")
             << withDefault << int(A::NoAnswer) << int(A::Ok) << true << false << -1 << true
             << QStringLiteral("saved.pdf") << QStringLiteral("応答しません");
         QTest::newRow("no answer for the state, PDF declined")
-            << withDefault << int(A::Ok) << int(A::NoAnswer) << true << false << -1 << false << QString()
-            << QStringLiteral("応答しません");
-        QTest::newRow("state unknown") << withDefault << int(A::Ok) << int(A::Failed) << true << false
-                                       << -1 << false << QString() << QStringLiteral("状態がわかりません");
+            << withDefault << int(A::Ok) << int(A::NoAnswer) << true << false << -1 << false
+            << QString() << QStringLiteral("応答しません");
+        QTest::newRow("state unknown")
+            << withDefault << int(A::Ok) << int(A::Failed) << true << false << -1 << false
+            << QString() << QStringLiteral("状態がわかりません");
     }
     void whereThePageGoes()
     {
@@ -370,8 +380,10 @@ private slots:
             QCOMPARE(said.size(), 1);
             QVERIFY2(said[0].contains(told), qPrintable(said[0]));
         }
-        for (const QString& t : std::as_const(d.messages->titles)) QCOMPARE(t, QStringLiteral("印刷"));
-        if (told == QLatin1String("受け付けていません")) QVERIFY(said[0].contains(QStringLiteral("点検中")));
+        for (const QString& t : std::as_const(d.messages->titles))
+            QCOMPARE(t, QStringLiteral("印刷"));
+        if (told == QLatin1String("受け付けていません"))
+            QVERIFY(said[0].contains(QStringLiteral("点検中")));
         if (page.isEmpty()) {
             // Nothing printed, and nothing on the window changed.
             QVERIFY(printer->pages.isEmpty());
@@ -438,10 +450,11 @@ private slots:
         const QRect win = windowOnPage(page);
         // Proportions kept, centred, as large as the page allows (the window is less wide
         // for its height than the page, so it fills the height but for the margins).
-        QVERIFY2(std::abs(win.width() / double(win.height()) -
-                          Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.01,
-                 qPrintable(QStringLiteral("window on the page: %1 x %2")
-                                .arg(win.width()).arg(win.height())));
+        QVERIFY2(
+            std::abs(win.width() / double(win.height()) -
+                     Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.01,
+            qPrintable(
+                QStringLiteral("window on the page: %1 x %2").arg(win.width()).arg(win.height())));
         QVERIFY(std::abs(win.left() - (page.width() - 1 - win.right())) <= 3);
         QVERIFY(std::abs(win.top() - (page.height() - 1 - win.bottom())) <= 3);
         QVERIFY(win.height() > 0.9 * page.height());
@@ -469,11 +482,11 @@ private slots:
         // the largest image on the page is the canvas raster.
         QVERIFY(pdfText(printer->file).contains(QStringLiteral("名前：テスト")));
         QVERIFY(pdfText(printer->file).contains(QStringLiteral("初期画面")));
-        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
-                                                             {QStringLiteral("-list"),
-                                                              printer->file}))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                       .mid(2);
+        const QStringList images =
+            QString::fromUtf8(
+                poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printer->file}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .mid(2);
         for (const QString& line : images) {
             const QStringList cols = line.simplified().split(QLatin1Char(' '));
             QVERIFY(cols.size() > 4);
@@ -504,14 +517,16 @@ private slots:
         f.Command6->click();
 
         // No image on the page is stored lossily.
-        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
-                                                             {QStringLiteral("-list"), printer->file}))
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                       .mid(2);
+        const QStringList images =
+            QString::fromUtf8(
+                poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printer->file}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .mid(2);
         for (const QString& l : images) {
             const QStringList cols = l.simplified().split(QLatin1Char(' '));
             QVERIFY(cols.size() > 8);
-            QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"), qPrintable(l));
+            QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"),
+                     qPrintable(l));
         }
 
         // At 300 dpi the stroke's edge goes from white to full red as quickly as the line's.
@@ -526,17 +541,23 @@ private slots:
             for (int y = int(win.top() + (origin.y() + cy - 8) * s);
                  y <= int(win.top() + (origin.y() + cy + 8) * s); ++y) {
                 const QRgb c = page.pixel(x, y);
-                if (qRed(c) > 200 && qGreen(c) < 30) ++full;
-                else if (qGreen(c) < 225) ++partial;
+                if (qRed(c) > 200 && qGreen(c) < 30)
+                    ++full;
+                else if (qGreen(c) < 225)
+                    ++partial;
             }
             return std::pair(partial, full);
         };
         const auto [strokeEdge, strokeFull] = edgePixels(150, 100);
         const auto [lineEdge, lineFull] = edgePixels(150, 200);
-        QVERIFY2(strokeFull > 10 && lineFull > 10, qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
-        QVERIFY2(std::abs(strokeFull - lineFull) <= 2, qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
+        QVERIFY2(strokeFull > 10 && lineFull > 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
+        QVERIFY2(std::abs(strokeFull - lineFull) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(strokeFull).arg(lineFull)));
         QVERIFY2(strokeEdge <= lineEdge + 1,
-                 qPrintable(QStringLiteral("edge of the stroke %1 px, of the line %2 px").arg(strokeEdge).arg(lineEdge)));
+                 qPrintable(QStringLiteral("edge of the stroke %1 px, of the line %2 px")
+                                .arg(strokeEdge)
+                                .arg(lineEdge)));
         // The eraser's white went onto the page too, in its place.
         const auto [erasedEdge, erasedFull] = edgePixels(250, 100);
         QCOMPARE(erasedFull, 0);
@@ -566,13 +587,16 @@ private slots:
             return sum / n;
         };
         const QImage screen = f.grab().toImage();
-        const double onScreen = coverage([&](double x, double y) { return screen.pixel(int(x), int(y)); }, 1);
+        const double onScreen =
+            coverage([&](double x, double y) { return screen.pixel(int(x), int(y)); }, 1);
         const QImage page = pdfPage(printer->file, 300, dir.filePath(QStringLiteral("page")));
         const QRect win = windowOnPage(page);
         const double s = win.width() / double(Form1::kInsideWidth);
-        const double onPage = coverage([&](double x, double y) {
-            return page.pixel(int(win.left() + x * s), int(win.top() + y * s));
-        }, 0.25);
+        const double onPage = coverage(
+            [&](double x, double y) {
+                return page.pixel(int(win.left() + x * s), int(win.top() + y * s));
+            },
+            0.25);
         QVERIFY2(onPage > 0.95 * onScreen && onPage < 1.05 * onScreen,
                  qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
     }
@@ -631,13 +655,17 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("LF") << QStringLiteral("一郎\n二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
-        QTest::newRow("CR") << QStringLiteral("一郎\r二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
-        QTest::newRow("CRLF, one break") << QStringLiteral("一郎\r\n二郎") << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("LF") << QStringLiteral("一郎\n二郎")
+                            << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("CR") << QStringLiteral("一郎\r二郎")
+                            << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
+        QTest::newRow("CRLF, one break")
+            << QStringLiteral("一郎\r\n二郎")
+            << QStringList{QStringLiteral("名前：一郎"), QStringLiteral("二郎")};
         QTest::newRow("pasted, all three")
             << QStringLiteral("line1\nline2\rline3\r\nthe longest line of all")
-            << QStringList{QStringLiteral("名前：line1"), QStringLiteral("line2"), QStringLiteral("line3"),
-                           QStringLiteral("the longest line of all")};
+            << QStringList{QStringLiteral("名前：line1"), QStringLiteral("line2"),
+                           QStringLiteral("line3"), QStringLiteral("the longest line of all")};
     }
     void multiLineName()
     {
@@ -666,7 +694,8 @@ private slots:
         for (int i = 0; i < lines.size(); ++i) {
             int dark = 0, right = 0;
             const int x1 = box.left() + int(fm.horizontalAdvance(lines[i]));
-            for (int y = box.top() + int(fm.height() * i); y < box.top() + int(fm.height() * (i + 1)); ++y)
+            for (int y = box.top() + int(fm.height() * i);
+                 y < box.top() + int(fm.height() * (i + 1)); ++y)
                 for (int x = box.left(); x < box.right(); ++x) {
                     const bool ink = testutil::isDark(canvas.pixel(x, y));
                     dark += ink;
@@ -678,7 +707,8 @@ private slots:
         // On the page: each line as a line of its own.
         const QStringList pageLines = pdfText(printer->file).split(QLatin1Char('\n'));
         for (const QString& l : lines)
-            QVERIFY2(pageLines.contains(l), qPrintable(l + QStringLiteral(" not on the page: ") + pageLines.join(u'|')));
+            QVERIFY2(pageLines.contains(l),
+                     qPrintable(l + QStringLiteral(" not on the page: ") + pageLines.join(u'|')));
     }
 
     void rightToLeftTextSameOnScreenAndPage()
@@ -694,7 +724,8 @@ private slots:
         f.printer.reset(printer);
         f.Command6->click();
         const QRectF label = f.Label5->rect();
-        const double start = QFontMetricsF(f.Label5->font()).horizontalAdvance(QStringLiteral("名前："));
+        const double start =
+            QFontMetricsF(f.Label5->font()).horizontalAdvance(QStringLiteral("名前："));
         // The share of the ink in the right half of the overridden part.
         auto rightShare = [&](auto pixelAt) {
             double left = 0, right = 0;
@@ -705,16 +736,19 @@ private slots:
             return right / std::max(1.0, left + right);
         };
         const QImage canvas = testutil::grabCanvas(f);
-        const double screen = rightShare([&](double x, double y) { return canvas.pixel(int(x), int(y)); });
+        const double screen =
+            rightShare([&](double x, double y) { return canvas.pixel(int(x), int(y)); });
         const QImage page = pdfPage(printer->file, 200, dir.filePath(QStringLiteral("page")));
         const QRect win = windowOnPage(page);
         const double s = win.width() / double(Form1::kInsideWidth);
         const QPoint origin = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
         const double paper = rightShare([&](double x, double y) {
-            return page.pixel(int(win.left() + (origin.x() + x) * s), int(win.top() + (origin.y() + y) * s));
+            return page.pixel(int(win.left() + (origin.x() + x) * s),
+                              int(win.top() + (origin.y() + y) * s));
         });
         QVERIFY2(screen > 0.65, qPrintable(QString::number(screen)));
-        QVERIFY2(paper > 0.65, qPrintable(QStringLiteral("screen %1, page %2").arg(screen).arg(paper)));
+        QVERIFY2(paper > 0.65,
+                 qPrintable(QStringLiteral("screen %1, page %2").arg(screen).arg(paper)));
     }
 
     // --- the background picture -------------------------------------------------------------
@@ -735,7 +769,7 @@ private slots:
 
         ShowInitialScreen(f);
         QVERIFY(isRed(rasterAt(f, 200, 100)));
-        QVERIFY(isRed(rasterAt(f, 200, 150)));  // erased since, back again
+        QVERIFY(isRed(rasterAt(f, 200, 150)));              // erased since, back again
         QVERIFY(testutil::isWhite(rasterAt(f, 200, 200)));  // drawn since, gone
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：一郎"));
         const QImage shown = testutil::grabCanvas(f);
@@ -836,7 +870,8 @@ private slots:
         QCOMPARE(d.messages->titles.last(), QStringLiteral("印刷"));
         const QString text = d.messages->warnings[0];
         QVERIFY2(text.contains(QStringLiteral("できませんでした")), qPrintable(text));
-        QVERIFY2(text.contains(real ? QStringLiteral("no such folder") : QStringLiteral("紙がありません")),
+        QVERIFY2(text.contains(real ? QStringLiteral("no such folder")
+                                    : QStringLiteral("紙がありません")),
                  qPrintable(text));
         // No page, so nothing a print leaves behind: the label and the background picture,
         // the strokes, the figure and the modes are as they were.
@@ -880,9 +915,9 @@ private slots:
         if (where == QLatin1String("tmpfs")) {
             // A file system too small for the page (a page is some hundred kilobytes).
             QProcess mount;
-            mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                  QStringLiteral("-o"), QStringLiteral("size=16k"),
-                                                  QStringLiteral("tmpfs"), dir.path()});
+            mount.start(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=16k"), QStringLiteral("tmpfs"), dir.path()});
             if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
                 QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs (needs root): %1")
                                      .arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
@@ -999,7 +1034,8 @@ private slots:
                 QTest::keyClick(box, Qt::Key_Escape);
             } else {
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == (press == 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")))
+                    if (b->text() ==
+                        (press == 0 ? QStringLiteral("はい") : QStringLiteral("いいえ")))
                         b->click();
             }
             if (box->isVisible()) box->close();
@@ -1016,7 +1052,7 @@ private slots:
 
     void realChoiceDialog_data()
     {
-        QTest::addColumn<int>("row");     // the item the user moves to; -1 leaves the first
+        QTest::addColumn<int>("row");  // the item the user moves to; -1 leaves the first
         QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("answer");
         QTest::newRow("OK on the first") << -1 << true << 0;
@@ -1045,7 +1081,8 @@ private slots:
             accept ? dialog->accept() : dialog->reject();
         });
         rt::QtMessageBox real;
-        const int got = real.choose(nullptr, QStringLiteral("印刷"), QStringLiteral("選んでください。"), items);
+        const int got =
+            real.choose(nullptr, QStringLiteral("印刷"), QStringLiteral("選んでください。"), items);
         QCOMPARE(title, QStringLiteral("印刷"));
         QCOMPARE(shown, items);  // as typed, markup included
         QCOMPARE(got, answer);

@@ -2,22 +2,22 @@
 // each set up the way a school's machine may be, with the program pointed at them through the
 // environment; the system's default printer and the user's settings stay as they are. Also a
 // scheduler that accepts a connection and never answers.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QScopeGuard>
-#include <QTest>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <memory>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
 
 #include "app/form1.h"
 #include "printutil.h"
@@ -75,10 +75,10 @@ void setPrinterEnv(const QString& queue)
 class TestPrintCups : public QObject {
     Q_OBJECT
     QTemporaryDir out_;
-    QString tag_;               // makes this run's queue names its own
-    QStringList queues_;        // added by this run, removed at the end of each test
-    QStringList files_;         // the same for files put outside our folder
-    QString failBackend_;       // scheme of the failing backend
+    QString tag_;          // makes this run's queue names its own
+    QStringList queues_;   // added by this run, removed at the end of each test
+    QStringList files_;    // the same for files put outside our folder
+    QString failBackend_;  // scheme of the failing backend
 
     // The ids of the queue's jobs that are not finished, or of the finished ones.
     QStringList jobs(const QString& queue, bool finished)
@@ -106,20 +106,25 @@ class TestPrintCups : public QObject {
             const QString conf = QStringLiteral("%1/cups-pdf-%2.conf").arg(kServerRoot, name);
             QFile f(conf);
             if (!f.open(QIODevice::WriteOnly)) {
-                QTest::qFail(qPrintable(QStringLiteral("%1 cannot be written: %2")
-                                            .arg(conf, f.errorString())), __FILE__, __LINE__);
+                QTest::qFail(
+                    qPrintable(
+                        QStringLiteral("%1 cannot be written: %2").arg(conf, f.errorString())),
+                    __FILE__, __LINE__);
                 return QString();
             }
             f.write(QStringLiteral("Out %1\nLog %1\n").arg(out_.path()).toLocal8Bit());
             files_ << conf;
         }
-        QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                         uri, QStringLiteral("-P"), kPpd};
-        if (hold) args << QStringLiteral("-o") << QStringLiteral("job-hold-until-default=indefinite");
+        QStringList args{
+            QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+            QStringLiteral("-P"), kPpd};
+        if (hold)
+            args << QStringLiteral("-o") << QStringLiteral("job-hold-until-default=indefinite");
         args << more;
         const Run add = run(QStringLiteral("lpadmin"), args);
         if (add.code != 0) {
-            QTest::qFail(qPrintable(QStringLiteral("lpadmin: %1").arg(add.err)), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("lpadmin: %1").arg(add.err)), __FILE__,
+                         __LINE__);
             return QString();
         }
         queues_ << name;
@@ -215,8 +220,10 @@ private slots:
             other = addQueue(QStringLiteral("b"), pdfUri, {}, true);
             setPrinterEnv(target);
         } else if (setup == QLatin1String("choice")) {
-            other = addQueue(QStringLiteral("a"), pdfUri, {QStringLiteral("-D"), QStringLiteral("職員室")}, true);
-            target = addQueue(QStringLiteral("b"), pdfUri, {QStringLiteral("-D"), QStringLiteral("教室 2")}, true);
+            other = addQueue(QStringLiteral("a"), pdfUri,
+                             {QStringLiteral("-D"), QStringLiteral("職員室")}, true);
+            target = addQueue(QStringLiteral("b"), pdfUri,
+                              {QStringLiteral("-D"), QStringLiteral("教室 2")}, true);
             // A default of the user's own that names no queue: no default at all.
             setPrinterEnv(QStringLiteral("trelvane_none_") + tag_);
         } else if (setup == QLatin1String("reject") || setup == QLatin1String("disable")) {
@@ -232,20 +239,22 @@ private slots:
             const QString path = kBackendDir + QLatin1Char('/') + failBackend_;
             QFile b(path);
             QVERIFY(b.open(QIODevice::WriteOnly));
-            b.write("#!/bin/sh\n"
-                    "if [ $# -eq 0 ]; then echo 'direct " + failBackend_.toLatin1() +
-                    " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
-                    "cat >/dev/null\n"
-                    "echo 'ERROR: paper jam in tray 2' >&2\n"
-                    "exit 1\n");
+            b.write(
+                "#!/bin/sh\n"
+                "if [ $# -eq 0 ]; then echo 'direct " +
+                failBackend_.toLatin1() +
+                " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
+                "cat >/dev/null\n"
+                "echo 'ERROR: paper jam in tray 2' >&2\n"
+                "exit 1\n");
             b.close();
             QVERIFY(b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                      QFileDevice::ExeOther));
-            target = addQueue(QStringLiteral("fail"), failBackend_ + QStringLiteral(":/"),
-                              {QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")},
-                              false);
+            target = addQueue(
+                QStringLiteral("fail"), failBackend_ + QStringLiteral(":/"),
+                {QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")}, false);
             setPrinterEnv(target);
         }
         QVERIFY(!target.isEmpty());
@@ -261,9 +270,16 @@ private slots:
                 std::unique_ptr<ScriptedMessages> base = std::make_unique<ScriptedMessages>();
                 QString want;
                 bool ask(QWidget* w, const QString& t, const QString& x, const QString& y,
-                         const QString& n) override { return base->ask(w, t, x, y, n); }
-                void warn(QWidget* w, const QString& t, const QString& x) override { base->warn(w, t, x); }
-                int choose(QWidget* w, const QString& t, const QString& x, const QStringList& items) override
+                         const QString& n) override
+                {
+                    return base->ask(w, t, x, y, n);
+                }
+                void warn(QWidget* w, const QString& t, const QString& x) override
+                {
+                    base->warn(w, t, x);
+                }
+                int choose(QWidget* w, const QString& t, const QString& x,
+                           const QStringList& items) override
                 {
                     base->choose(w, t, x, items);
                     for (int i = 0; i < items.size(); ++i)
@@ -301,10 +317,11 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return !choose->warnings.isEmpty(); }, 60000),
                      "no warning within a minute of the failed job");
             QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
-            QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")), qPrintable(choose->warnings[0]));
+            QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")),
+                     qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
-            QVERIFY(QTest::qWaitFor([&] {
-                return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
@@ -312,7 +329,8 @@ private slots:
             QVERIFY2(choose->warnings[0].contains(warning), qPrintable(choose->warnings[0]));
             QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
             if (setup == QLatin1String("reject"))
-                QVERIFY2(choose->warnings[0].contains(QStringLiteral("点検中")), qPrintable(choose->warnings[0]));
+                QVERIFY2(choose->warnings[0].contains(QStringLiteral("点検中")),
+                         qPrintable(choose->warnings[0]));
         }
         if (setup == QLatin1String("choice")) {
             // The choice holds until the program ends: the next print asks no more.
@@ -324,7 +342,8 @@ private slots:
 
     void printsOneLandscapePage()
     {
-        const QString queue = addQueue(QStringLiteral("page"), QStringLiteral("cups-pdf:/"), {}, true);
+        const QString queue =
+            addQueue(QStringLiteral("page"), QStringLiteral("cups-pdf:/"), {}, true);
         QVERIFY(!queue.isEmpty());
         setPrinterEnv(queue);
 
@@ -339,8 +358,9 @@ private slots:
         const QStringList waiting = jobs(queue, false);
         QCOMPARE(waiting.size(), 1);
         const QString id = waiting[0];
-        const QString spooled =
-            QStringLiteral("%1/d%2-001").arg(requestRoot()).arg(id.toInt(), 5, 10, QLatin1Char('0'));
+        const QString spooled = QStringLiteral("%1/d%2-001")
+                                    .arg(requestRoot())
+                                    .arg(id.toInt(), 5, 10, QLatin1Char('0'));
         QFile doc(spooled);
         if (!doc.open(QIODevice::ReadOnly))
             QSKIP(qPrintable(QStringLiteral("cannot read the spooled job %1 (%2); reading "
@@ -357,19 +377,20 @@ private slots:
 
         // Let it go, and wait for the page to come out of the PDF printer; the program sees
         // the job end well and says nothing.
-        const Run resume = run(QStringLiteral("lp"), {QStringLiteral("-i"),
-                                                      queue + QLatin1Char('-') + id,
-                                                      QStringLiteral("-H"), QStringLiteral("resume")});
+        const Run resume =
+            run(QStringLiteral("lp"), {QStringLiteral("-i"), queue + QLatin1Char('-') + id,
+                                       QStringLiteral("-H"), QStringLiteral("resume")});
         QVERIFY2(resume.code == 0, qPrintable(resume.err));
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
-        QVERIFY(QTest::qWaitFor([&] {
-            return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
-        const QStringList pages = QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)},
-                                                              QDir::Files);
-        QVERIFY2(pages.size() == 1, qPrintable(QDir(out_.path()).entryList(QDir::Files).join(u' ')));
+        const QStringList pages =
+            QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);
+        QVERIFY2(pages.size() == 1,
+                 qPrintable(QDir(out_.path()).entryList(QDir::Files).join(u' ')));
         const QString printed = out_.filePath(pages[0]);
         QCOMPARE(pdfInfo(printed).pages, 1);
 
@@ -378,10 +399,11 @@ private slots:
         const QImage sheet = pdfPage(printed, 50, out_.filePath(QStringLiteral("sheet")));
         QVERIFY(sheet.height() > sheet.width());
         const QRect win = windowOnPage(sheet);
-        QVERIFY2(std::abs(win.height() / double(win.width()) -
-                          Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.03,
-                 qPrintable(QStringLiteral("window on the sheet: %1 x %2")
-                                .arg(win.width()).arg(win.height())));
+        QVERIFY2(
+            std::abs(win.height() / double(win.width()) -
+                     Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.03,
+            qPrintable(
+                QStringLiteral("window on the sheet: %1 x %2").arg(win.width()).arg(win.height())));
     }
 
     void schedulerThatNeverAnswers()
@@ -421,9 +443,11 @@ private slots:
         QCOMPARE(d.messages->questions.size(), 1);
         QVERIFY2(d.messages->questions[0].contains(QStringLiteral("応答しません")),
                  qPrintable(d.messages->questions[0]));
-        QVERIFY2(d.messages->questions[0].contains(QStringLiteral("PDF")), qPrintable(d.messages->questions[0]));
+        QVERIFY2(d.messages->questions[0].contains(QStringLiteral("PDF")),
+                 qPrintable(d.messages->questions[0]));
         QVERIFY2(ms >= 2500 && ms < 5000, qPrintable(QStringLiteral("told after %1 ms").arg(ms)));
-        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 timer events in %2 ms").arg(ticks).arg(ms)));
+        QVERIFY2(ticks >= 20,
+                 qPrintable(QStringLiteral("%1 timer events in %2 ms").arg(ticks).arg(ms)));
         QVERIFY(f.Label5->caption().isEmpty());
     }
 };

@@ -32,8 +32,8 @@ QString snapshot(Form1& f)
     auto lines = [&](const ControlArray<rt::LineItem>& arr) {
         for (auto* l : arr)
             s << l->X1() << ',' << l->Y1() << ',' << l->X2() << ',' << l->Y2() << ','
-              << l->color().name() << ',' << l->width() << ',' << l->style() << ','
-              << l->visible() << ';';
+              << l->color().name() << ',' << l->width() << ',' << l->style() << ',' << l->visible()
+              << ';';
         s << '\n';
     };
     lines(f.Line1);
@@ -212,8 +212,8 @@ private slots:
             QCOMPARE(f.Label2[i]->size(), sizes[i]);
             QCOMPARE(f.Label2[i]->caption(), QString::fromUtf16(captions[i]));
         }
-        const QPointF pictures[5] = {{400, 135}, {475 + 25 + 35.0 / 3, 135}, {50, 239},
-                                     {50, 316},  {50, 470}};
+        const QPointF pictures[5] = {
+            {400, 135}, {475 + 25 + 35.0 / 3, 135}, {50, 239}, {50, 316}, {50, 470}};
         const QSize pictureSizes[5] = {{24, 34}, {35, 24}, {24, 34}, {24, 31}, {24, 27}};
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(f.Image1[i]->left(), float(pictures[i].x()));
@@ -449,7 +449,8 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown plugin in QT_QPA_PLATFORM") << "bogus" << QStringList();
-        QTest::newRow("unknown plugin as an argument") << QString() << QStringList{"-platform", "bogus"};
+        QTest::newRow("unknown plugin as an argument")
+            << QString() << QStringList{"-platform", "bogus"};
     }
     void otherPlatformFailureIsNamed()
     {

@@ -65,22 +65,54 @@ private slots:
         QTest::addColumn<int>("lineSlot");
         QTest::addColumn<int>("lineModeOn");
 
-        QTest::newRow("five in a row end the mode") << "L D D D D D" << "11111" << "12345" << 0 << 0;
-        QTest::newRow("then 直線 changes nothing") << "L D D D D D L" << "11111" << "12345" << 0 << 0;
-        QTest::newRow("all used, box 2 unticked, 直線 picks 2") << "L D D D D D T2 L" << "10111" << "1.345" << 2 << 1;
-        QTest::newRow("... and its line ends the mode") << "L D D D D D T2 L D" << "11111" << "16345" << 0 << 0;
-        QTest::newRow("1 to 4 used, box 2 unticked: 5 stays next") << "L D D D D T2" << "10110" << "1.34." << 5 << 1;
-        QTest::newRow("... the next line goes into 5, then 2") << "L D D D D T2 D" << "10111" << "1.345" << 2 << 1;
-        QTest::newRow("... and the one after ends the mode") << "L D D D D T2 D D" << "11111" << "16345" << 0 << 0;
-        QTest::newRow("boxes ticked by hand are passed over") << "T1 T2 L D" << "11100" << "..1.." << 4 << 1;
-        QTest::newRow("a reserved slot is passed over all along") << "T3 L D D D" << "11110" << "12.3." << 5 << 1;
-        QTest::newRow("the next slot's box ticked by hand") << "L T1 D" << "10000" << "1...." << 2 << 1;
-        QTest::newRow("ticked and unticked by hand: free again") << "L T3 T3 D D D" << "11100" << "123.." << 4 << 1;
-        QTest::newRow("unticking a used box removes its line") << "L D D T1" << "01000" << ".2..." << 3 << 1;
-        QTest::newRow("memo in between keeps the lines") << "L D M L D" << "11000" << "12..." << 3 << 1;
-        QTest::newRow("off and on keeps the lines") << "L D L L D" << "11000" << "12..." << 3 << 1;
-        QTest::newRow("initial screen in between") << "L D D I L D" << "10000" << "3...." << 2 << 1;
-        QTest::newRow("all ticked by hand: 直線 does nothing") << "T1 T2 T3 T4 T5 L" << "11111" << "....." << 0 << 0;
+        QTest::newRow("five in a row end the mode") << "L D D D D D"
+                                                    << "11111"
+                                                    << "12345" << 0 << 0;
+        QTest::newRow("then 直線 changes nothing") << "L D D D D D L"
+                                                   << "11111"
+                                                   << "12345" << 0 << 0;
+        QTest::newRow("all used, box 2 unticked, 直線 picks 2") << "L D D D D D T2 L"
+                                                                << "10111"
+                                                                << "1.345" << 2 << 1;
+        QTest::newRow("... and its line ends the mode") << "L D D D D D T2 L D"
+                                                        << "11111"
+                                                        << "16345" << 0 << 0;
+        QTest::newRow("1 to 4 used, box 2 unticked: 5 stays next") << "L D D D D T2"
+                                                                   << "10110"
+                                                                   << "1.34." << 5 << 1;
+        QTest::newRow("... the next line goes into 5, then 2") << "L D D D D T2 D"
+                                                               << "10111"
+                                                               << "1.345" << 2 << 1;
+        QTest::newRow("... and the one after ends the mode") << "L D D D D T2 D D"
+                                                             << "11111"
+                                                             << "16345" << 0 << 0;
+        QTest::newRow("boxes ticked by hand are passed over") << "T1 T2 L D"
+                                                              << "11100"
+                                                              << "..1.." << 4 << 1;
+        QTest::newRow("a reserved slot is passed over all along") << "T3 L D D D"
+                                                                  << "11110"
+                                                                  << "12.3." << 5 << 1;
+        QTest::newRow("the next slot's box ticked by hand") << "L T1 D"
+                                                            << "10000"
+                                                            << "1...." << 2 << 1;
+        QTest::newRow("ticked and unticked by hand: free again") << "L T3 T3 D D D"
+                                                                 << "11100"
+                                                                 << "123.." << 4 << 1;
+        QTest::newRow("unticking a used box removes its line") << "L D D T1"
+                                                               << "01000"
+                                                               << ".2..." << 3 << 1;
+        QTest::newRow("memo in between keeps the lines") << "L D M L D"
+                                                         << "11000"
+                                                         << "12..." << 3 << 1;
+        QTest::newRow("off and on keeps the lines") << "L D L L D"
+                                                    << "11000"
+                                                    << "12..." << 3 << 1;
+        QTest::newRow("initial screen in between") << "L D D I L D"
+                                                   << "10000"
+                                                   << "3...." << 2 << 1;
+        QTest::newRow("all ticked by hand: 直線 does nothing") << "T1 T2 T3 T4 T5 L"
+                                                               << "11111"
+                                                               << "....." << 0 << 0;
     }
     void slotOrders()
     {
@@ -91,7 +123,8 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const QChar c = lines.at(i);
             if (c == '.')
-                QVERIFY2(testutil::parked(f->Line4[i]), qPrintable(QStringLiteral("slot %1").arg(i + 1)));
+                QVERIFY2(testutil::parked(f->Line4[i]),
+                         qPrintable(QStringLiteral("slot %1").arg(i + 1)));
             else
                 QCOMPARE(ends(f->Line4[i]), toolstest::lineOfDrag(c.digitValue()));
         }
@@ -106,21 +139,30 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("colours");  // of the lines in slots 1, 2, 3: r g b k
-        QTest::newRow("black by default") << "L D" << "k";
-        QTest::newRow("changed between two lines") << "L C0 D C2 D" << "rb";
-        QTest::newRow("kept for the next line") << "L C1 D D" << "gg";
-        QTest::newRow("off and on: black again") << "L C0 D L L D" << "rk";
-        QTest::newRow("memo and back: black again") << "L C2 D M L D" << "bk";
-        QTest::newRow("after the initial screen: black again") << "L C0 I L D" << "k";
-        QTest::newRow("a colour clicked while disabled") << "L C1 D L C0 L D" << "gk";
+        QTest::newRow("black by default") << "L D"
+                                          << "k";
+        QTest::newRow("changed between two lines") << "L C0 D C2 D"
+                                                   << "rb";
+        QTest::newRow("kept for the next line") << "L C1 D D"
+                                                << "gg";
+        QTest::newRow("off and on: black again") << "L C0 D L L D"
+                                                 << "rk";
+        QTest::newRow("memo and back: black again") << "L C2 D M L D"
+                                                    << "bk";
+        QTest::newRow("after the initial screen: black again") << "L C0 I L D"
+                                                               << "k";
+        QTest::newRow("a colour clicked while disabled") << "L C1 D L C0 L D"
+                                                         << "gk";
     }
     void colours()
     {
         QFETCH(QString, script);
         QFETCH(QString, colours);
         QCOMPARE(Driver(*f).run(script), QString());
-        const QHash<QChar, QColor> names = {{'r', QColor(255, 0, 0)}, {'g', QColor(0, 255, 0)},
-                                            {'b', QColor(0, 0, 255)}, {'k', QColor(0, 0, 0)}};
+        const QHash<QChar, QColor> names = {{'r', QColor(255, 0, 0)},
+                                            {'g', QColor(0, 255, 0)},
+                                            {'b', QColor(0, 0, 255)},
+                                            {'k', QColor(0, 0, 0)}};
         for (int i = 0; i < colours.size(); ++i) QCOMPARE(f->Line4[i]->color(), names[colours[i]]);
     }
 

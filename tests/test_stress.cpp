@@ -26,10 +26,14 @@ private slots:
         if (at >= 0) {
             const auto shortest = stress::shrink(events, hooks);
             QString list;
-            for (const auto& e : shortest) list += QString::fromStdString(stress::describe(e)) + "\n";
+            for (const auto& e : shortest)
+                list += QString::fromStdString(stress::describe(e)) + "\n";
             QFAIL(qPrintable(QString("seed %1: after event %2: %3\nshortest list (%4 events):\n%5")
-                                 .arg(seed).arg(at).arg(QString::fromStdString(what))
-                                 .arg(shortest.size()).arg(list)));
+                                 .arg(seed)
+                                 .arg(at)
+                                 .arg(QString::fromStdString(what))
+                                 .arg(shortest.size())
+                                 .arg(list)));
         }
         // The stream printed, both to the default printer and to a saved PDF file.
         QVERIFY(QFile::exists(pages.path() + "/printed.pdf"));
@@ -44,7 +48,8 @@ private slots:
         // runs once the window exists: the first click of 方眼 is answered by hiding line 0.
         stress::Hooks hooks;
         hooks.prepare = [](Form1& f) {
-            QObject::connect(f.Command4, &QPushButton::clicked, &f, [&f] { f.Line5[0]->setVisible(false); });
+            QObject::connect(f.Command4, &QPushButton::clicked, &f,
+                             [&f] { f.Line5[0]->setVisible(false); });
         };
         events.insert(events.begin() + 150, {stress::Kind::Button, 4});
         // The hook also enables prints; keep them out of this run.

@@ -20,7 +20,8 @@ inline void canvasEvent(Form1& f, QEvent::Type type, double x, double y, Qt::Mou
     rt::Canvas* c = f.gamen;
     const QPointF local(x + rt::Canvas::kFrame, y + rt::Canvas::kFrame);
     const QPointF global = c->mapToGlobal(local);
-    QMouseEvent e(type, local, local, global, button, held, mods, QPointingDevice::primaryPointingDevice());
+    QMouseEvent e(type, local, local, global, button, held, mods,
+                  QPointingDevice::primaryPointingDevice());
     QApplication::sendEvent(c, &e);
 }
 
@@ -53,8 +54,9 @@ inline void drag(Form1& f, double x0, double y0, double x1, double y1, int steps
 inline QImage grabCanvas(Form1& f)
 {
     QApplication::processEvents();
-    QImage img = f.gamen->grab(QRect(rt::Canvas::kFrame, rt::Canvas::kFrame, rt::Canvas::kWidth,
-                                     rt::Canvas::kHeight))
+    QImage img = f.gamen
+                     ->grab(QRect(rt::Canvas::kFrame, rt::Canvas::kFrame, rt::Canvas::kWidth,
+                                  rt::Canvas::kHeight))
                      .toImage();
     return img;
 }

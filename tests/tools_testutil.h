@@ -24,9 +24,8 @@ inline QPoint aimAt(QAbstractButton* b)
         QStyleOptionButton opt;
         opt.initFrom(b);
         opt.text = b->text();
-        r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect
-                                             : QStyle::SE_CheckBoxClickRect,
-                                       &opt, b);
+        r = b->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &opt, b);
     }
     return r.center();
 }

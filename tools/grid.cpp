@@ -12,10 +12,7 @@ constexpr int kRows = 25;     // Line5(0) ... Line5(25)
 constexpr int kColumns = 32;  // Line6(0) ... Line6(32)
 constexpr double kRight = 800, kBottom = 625;
 
-rt::LineItem::Style styleFor(int k)
-{
-    return (k % 2) ? rt::LineItem::Dotted : rt::LineItem::Solid;
-}
+rt::LineItem::Style styleFor(int k) { return (k % 2) ? rt::LineItem::Dotted : rt::LineItem::Solid; }
 }  // namespace
 
 void createGrid(const View& f)

@@ -32,10 +32,7 @@ void penOption(const View& f, int index)
 
 // A press only starts the stroke; the dispatch records the press point, where the first
 // segment begins. So a click leaves no mark.
-void penPress(const View& f, float, float)
-{
-    f.st.penDown = 1;
-}
+void penPress(const View& f, float, float) { f.st.penDown = 1; }
 
 // One segment from the recorded position to the pointer, both ends absolute: each segment starts
 // where the last one ended, and the round caps close every joint.

@@ -50,8 +50,8 @@ struct View {
 };
 
 // --- tool modes and toolbar ---
-void memoToggle(const View& f);   // Command3 Click
-void lineToggle(const View& f);   // Command5 Click
+void memoToggle(const View& f);     // Command3 Click
+void lineToggle(const View& f);     // Command5 Click
 int freeSlotSearch(const View& f);  // 1 ... 5, or 0 when every slot box is ticked
 
 // --- freehand pen and eraser ---
