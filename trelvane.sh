@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and then runs the program or the tests.
 #   ./trelvane.sh run    build and start the program
 #   ./trelvane.sh test   build and run every test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's own texts: captions, accessible names, and the lines the program prints when
 // it cannot start. In one place, so that they can be read and changed together.

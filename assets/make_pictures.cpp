@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the five line-name pictures (black italic letters on white) at 1x and 2x.
 // Run by hand when the artwork changes: make_pictures <output folder>
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor: a Qt 6 window with one button, shown, and nothing else.
 #include <QApplication>
 #include <QPushButton>

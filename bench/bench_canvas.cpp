@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process figures on the real window: one pointer move of a turn of ell, one pen segment,
 // one full paint of the canvas. Run on Qt's offscreen platform; run once more with
 // QT_SCALE_FACTOR=2 for the device-pixel ratio 2 figures (the raster follows the screen).

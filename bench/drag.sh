@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A real drag in the real window, driven by xdotool on an Xvfb display of its own: a press on
 # ell's top end, MOVES pointer moves at RATE a second, the release; or, with PEN=1, a freehand
 # stroke with the thin red pen. The same drag over the bare Qt window gives the floor. The two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // first_paint [--settle MS] [--timeout MS] [--verify PPM] PROGRAM [ARGS...]
 //
 // Starts PROGRAM on $DISPLAY and prints, in one line, the time from the start to the moment its

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The in-process figures on Qt's offscreen platform: every benchmark at device-pixel ratio 1,
 # then the painting ones again at ratio 2 (the raster follows the screen's scale factor).
 #   bench/inprocess.sh [BUILD_DIR] [extra Google Benchmark flags...]

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first painted window and resident memory after start, the program beside the
 # floor (a bare Qt 6 window with one button), each started RUNS times, alternately, on an
 # Xvfb display of its own.

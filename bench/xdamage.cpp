@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // xdamage WINDOW
 //
 // Counts what the X server reports as drawn into WINDOW (a window id, decimal or 0x hex) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // xgrab X Y W H [OUT.ppm]
 //
 // Reads a rectangle of the screen of $DISPLAY: prints one "r g b" line per pixel, row by row,

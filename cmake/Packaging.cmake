@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the program as a desktop program (menu entry, icon, AppStream metadata) and
 # describes the Debian package that `cpack -G DEB` builds from the same install.
 include(GNUInstallDirs)

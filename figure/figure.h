@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figure: its fields, the items it places, and its handlers. The window owns all of it and
 // hands the handlers a view of what they use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The placement rules of the figure: plain formulas from the figure's numbers to the places of
 // its lines, labels, pictures and marks. No Qt here, so they test without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Handing the placement rules' results to the figure's items; shared by the initial screen and
 // the drags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "figure/figure.h"
 #include "figure/placing.h"
 #include "runtime/geometry.h"

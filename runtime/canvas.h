@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture canvas: a persistent raster beneath overlay items, with pointer routing.
 #include <QBasicTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printing system (CUPS), asked directly: its queues and their states, handing a page over
 // as a job whose id is known, and that job's state. Every question runs on a thread of its own

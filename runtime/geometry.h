@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small numeric helpers shared by the canvas and the figure; no Qt here.
 #include <cmath>

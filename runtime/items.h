@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Overlay items of the canvas: plain data with setters that store the value and tell the
 // canvas which part of it needs painting again. Nothing paints synchronously.

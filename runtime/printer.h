@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer, behind an interface so tests can catch the page.
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's printers: the page is drawn with Qt's PDF writer at the printer's resolution and
 // handed to a CUPS queue as a job that is followed to its end, or written to a PDF file that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the runtime's dialogs and printer say to the user, in one place.
 #include <QString>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's folders depend one way: runtime <- figure, tools, print <- app. Lists the
 # includes between folders and fails on any that runs against that direction.
 #   tests/include_direction.sh [SOURCE_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short scripted session under valgrind's memcheck: no memory errors and no leak of the
 # program's own (definitely lost blocks), or the run fails.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the printing tests: answering the dialogs, catching the page, reading PDF files
 // back with Poppler's tools.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every shell script of the source tree through shellcheck: any finding fails.
 #   tests/shellcheck.sh [SOURCE_DIR]
 set -euo pipefail

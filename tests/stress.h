@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A seeded, reproducible stream of what users do to the window, with the invariants the
 // program promises checked after every event, and shrinking of a failing stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvane_stress [events] [seed]: runs a long seeded stream of user actions on the real window
 // (offscreen), checks the invariants after every event, and reports events per second and the
 // resident memory as it goes, which must stay flat however many events have run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas's own machinery: partial repaints, dirty areas, far-off items.
 #include <QElapsedTimer>
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the figure through real pointer events on the real window.
 #include <QElapsedTimer>
 #include <QTest>

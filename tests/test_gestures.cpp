@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pointer gestures on the real window: what makes a picture's click, and drags, strokes and
 // straight lines that end without their button coming up on the canvas.
 #include <QDialog>

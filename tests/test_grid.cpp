@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid: its lines, the toggle, and how it looks on the canvas.
 #include <QTest>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool modes and their toolbar, driven through real clicks on the controls.
 #include <QRandomGenerator>
 #include <QTest>

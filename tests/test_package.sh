@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a finished build, unpacks it into a temporary root and checks
 # what a Debian desktop needs from it: the files in their places, entries that point at each
 # other, dependencies that cover every library the binary loads, and lintian without errors.

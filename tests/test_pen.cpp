@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Freehand strokes, the eraser and its circle, with real mouse events on the canvas.
 #include <QTest>
 #include <cmath>

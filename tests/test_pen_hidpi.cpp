@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strokes on a screen with two device pixels to the canvas pixel stay sharp.
 #include <QApplication>
 #include <QPainter>

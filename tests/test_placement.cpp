@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement rules as pure functions, against the figures they must give.
 #include <QTest>
 

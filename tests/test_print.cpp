@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing with a name: the dialog, what the print leaves on the window, the page itself, and
 // what happens with no printer or a failing one.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints through a real CUPS: queues of the test's own (cups-pdf, and a backend that fails),
 // each set up the way a school's machine may be, with the program pointed at them through the
 // environment; the system's default printer and the user's settings stay as they are. Also a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window after start-up and after the initial screen: layout, state, items, pixels, exit.
 #include <QCheckBox>
 #include <QLabel>

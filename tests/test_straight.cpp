@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The straight-line tool: five slots with their boxes, driven by real clicks and drags.
 #include <QTest>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long seeded streams of user actions on the real window, with the invariants checked after
 // every event. A failure prints the shortest event list found that still shows it.
 #include "stress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving the toolbar and the canvas the way a user does, for the tool tests.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The set-up that most window tests share: every test function starts from a fresh window,
 // shown and exposed, as a user meets it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The annotation tools: modes and toolbar, pens and eraser, straight lines, grid. The window
 // owns their fields and controls and hands the handlers a view of what they use.
