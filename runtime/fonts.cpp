@@ -14,7 +14,9 @@ namespace {
 QString firstInstalled(std::initializer_list<QString> faces)
 {
     // Looked up in the list of installed families: hasFamily() would ask fontconfig about
-    // every missing name's aliases, which costs as much again.
+    // every missing name's aliases, which costs as much again. The list names each family in
+    // the user's language where the font has such a name (under a Japanese locale
+    // "IPA Pゴシック", not "IPAPGothic"), so both names of each face are given.
     const QStringList installed = QFontDatabase::families();
     for (const QString& f : faces)
         if (installed.contains(f, Qt::CaseInsensitive)) return f;
@@ -24,16 +26,17 @@ QString firstInstalled(std::initializer_list<QString> faces)
 const QString& gothicFace()
 {
     static const QString face =
-        firstInstalled({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+        firstInstalled({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                        QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                         QStringLiteral("Noto Sans CJK JP")});
     return face;
 }
 
 const QString& minchoFace()
 {
-    static const QString face =
-        firstInstalled({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"),
-                        QStringLiteral("Noto Serif CJK JP")});
+    static const QString face = firstInstalled(
+        {QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho"),
+         QStringLiteral("IPA P明朝"), QStringLiteral("Noto Serif CJK JP")});
     return face;
 }
 

@@ -150,11 +150,19 @@ private slots:
         QCOMPARE(f.Label1->font().pixelSize(), 32);
         // A Japanese face must have been found for the heading and the labels.
         const QFontInfo heading(f.Label1->font());
-        QVERIFY2(heading.family().contains("Gothic") || heading.family().contains("Sans"),
+        QVERIFY2(heading.family().contains("Gothic") || heading.family().contains("Sans") ||
+                     heading.family().contains(QStringLiteral("ゴシック")),
                  qPrintable(heading.family()));
         const QFontInfo mincho(f.Label2[0]->font());
-        QVERIFY2(mincho.family().contains("Mincho") || mincho.family().contains("Serif"),
+        QVERIFY2(mincho.family().contains("Mincho") || mincho.family().contains("Serif") ||
+                     mincho.family().contains(QStringLiteral("明朝")),
                  qPrintable(mincho.family()));
+        // The proportional faces: in a fixed-pitch one the point labels overflow their boxes.
+        for (const QFont& font : {f.Label1->font(), f.Label2[0]->font()}) {
+            const QFontMetrics m(font);
+            QVERIFY2(m.horizontalAdvance(QLatin1Char('i')) < m.horizontalAdvance(QLatin1Char('M')),
+                     qPrintable(QFontInfo(font).family()));
+        }
         QVERIFY(f.Label2[0]->font().bold());
     }
 
