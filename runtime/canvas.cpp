@@ -68,6 +68,7 @@ void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QCol
         p.drawLine(QLineF(x1 * dpr, y1 * dpr, x2 * dpr, y2 * dpr));
     p.end();
     raster_.setDevicePixelRatio(dpr);
+    rasterWhite_ = false;
     if (complete_) {
         if (strokeCount() < kMaxStrokes)
             strokes_.push_back({float(x1), float(y1), float(x2), float(y2), float(w), c.rgba()});
@@ -85,6 +86,7 @@ void Canvas::clearRaster()
         raster_ = *background_;  // implicitly shared until the next stroke
     else
         raster_.fill(Qt::white);
+    rasterWhite_ = !background_ || bgWhite_;
     base_ = bgStrokes_;
     strokes_.clear();
     strokes_.shrink_to_fit();
@@ -95,6 +97,7 @@ void Canvas::clearRaster()
 void Canvas::rasterToBackground()
 {
     background_ = raster_.copy();
+    bgWhite_ = rasterWhite_;
     if (complete_) {
         auto all = std::make_shared<Strokes>();
         all->reserve(strokeCount());
@@ -116,6 +119,7 @@ void Canvas::restoreBackground(const Background& b)
     background_ = b.image;
     bgStrokes_ = b.strokes;
     bgComplete_ = b.complete;
+    bgWhite_ = b.image && b.white;
 }
 
 size_t Canvas::strokeCount() const { return (base_ ? base_->size() : 0) + strokes_.size(); }
@@ -270,13 +274,8 @@ void Canvas::paintContents(QPainter& p, const QRegion& region) const
 {
     if (p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster)
         paintRasterForPage(p, region);
-    else {
-        const qreal dpr = raster_.devicePixelRatio();
-        for (const QRect& r : region) {
-            const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-            p.drawImage(QRectF(r), raster_, src);
-        }
-    }
+    else
+        paintRasterForScreen(p, region);
     // No save and restore around each item: each sets what it uses, and a layer starts with
     // the painter's own smoothing; the state a caller gave is back at the end.
     const QRectF areaF(region.boundingRect());
@@ -297,6 +296,32 @@ void Canvas::paintContents(QPainter& p, const QRegion& region) const
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p.setPen(pen);
     p.setBrush(brush);
+}
+
+void Canvas::paintRasterForScreen(QPainter& p, const QRegion& region) const
+{
+    // A raster with nothing drawn on it is the usual case during a drag: filling is about
+    // half the price of copying the pixels, and reads nothing.
+    if (rasterWhite_) {
+        for (const QRect& r : region) p.fillRect(r, Qt::white);
+        return;
+    }
+    const qreal dpr = raster_.devicePixelRatio();
+    const QTransform world = p.worldTransform();
+    if (dpr > 1 && dpr == std::floor(dpr) && world.type() <= QTransform::TxTranslate) {
+        // In device pixels, one to one: the painter's scaled path would stretch the copy.
+        p.setWorldTransform(QTransform(1 / dpr, 0, 0, 1 / dpr, world.dx(), world.dy()));
+        for (const QRect& r : region) {
+            const QRectF dev(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            p.drawImage(dev, raster_, dev);
+        }
+        p.setWorldTransform(world);
+        return;
+    }
+    for (const QRect& r : region) {
+        const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.drawImage(QRectF(r), raster_, src);
+    }
 }
 
 void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const

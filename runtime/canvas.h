@@ -59,8 +59,9 @@ public:
         std::optional<QImage> image;
         std::shared_ptr<const Strokes> strokes;
         bool complete = true;
+        bool white = false;  // the picture is all white
     };
-    Background backgroundState() const { return {background_, bgStrokes_, bgComplete_}; }
+    Background backgroundState() const { return {background_, bgStrokes_, bgComplete_, bgWhite_}; }
     void restoreBackground(const Background& b);
     bool hasBackground() const { return background_.has_value(); }
     const QImage* background() const { return background_ ? &*background_ : nullptr; }
@@ -139,14 +140,18 @@ private:
     void scheduleFrame();
     void dropStrokes();
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
+    void paintRasterForScreen(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
 
     QImage raster_;
+    // Nothing is on the raster but white: a repaint fills white instead of copying it.
+    bool rasterWhite_ = true;
     std::optional<QImage> background_;
     std::shared_ptr<const Strokes> bgStrokes_;  // the background picture's record
     bool bgComplete_ = true;
+    bool bgWhite_ = false;
     // The raster's record: what it was cleared or last turned into the background to, shared
     // with the background, and what was painted since.
     std::shared_ptr<const Strokes> base_;
