@@ -101,6 +101,50 @@ private slots:
         }
     }
 
+    // The screen shows what the raster holds, whether nothing was ever drawn, a stroke was,
+    // or the raster went back to a background picture, white or not.
+    void repaintShowsTheRaster_data()
+    {
+        QTest::addColumn<QString>("steps");  // s: a stroke, b: raster to background,
+                                             // k: keep the background state, r: restore it,
+                                             // c: clear the raster
+        QTest::addColumn<bool>("stroke");    // the stroke is seen
+        QTest::newRow("nothing drawn") << "" << false;
+        QTest::newRow("a stroke") << "s" << true;
+        QTest::newRow("cleared") << "sc" << false;
+        QTest::newRow("stroke made the background, cleared") << "sbc" << true;
+        QTest::newRow("white background, cleared") << "bcsc" << false;
+        QTest::newRow("white background, then a stroked one") << "bsbc" << true;
+        QTest::newRow("white background put back") << "bkscsbrc" << false;
+        QTest::newRow("stroked background put back") << "sbkcbrc" << true;
+    }
+    void repaintShowsTheRaster()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, stroke);
+        Form1 f;
+        rt::Canvas::Background kept;
+        for (QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 's':
+                f.gamen->setDrawWidth(6);
+                f.gamen->paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
+                break;
+            case 'b': f.gamen->rasterToBackground(); break;
+            case 'k': kept = f.gamen->backgroundState(); break;
+            case 'r': f.gamen->restoreBackground(kept); break;
+            case 'c': f.gamen->clearRaster(); break;
+            }
+        }
+        const qreal dpr = f.gamen->raster().devicePixelRatio();
+        const QImage img = paintAll(f, dpr);
+        for (const QPoint at : {QPoint(710, 30), QPoint(770, 31), QPoint(740, 60)}) {
+            const QPoint dev = at * dpr;
+            QCOMPARE(img.pixel(dev), f.gamen->raster().pixel(dev));
+        }
+        QCOMPARE(img.pixel(QPoint(740, 30) * dpr) == qRgb(0, 255, 0), stroke);
+    }
+
     // Every change is repainted, also those made after the repaint was asked for, and the
     // part of the canvas that did not change is left alone.
     void changesAreRepainted()
