@@ -217,15 +217,25 @@ qint64 Canvas::frameInterval() const
 void Canvas::scheduleFrame()
 {
     // The first change after a pause is painted at once; one that comes sooner than a frame
-    // after the last repaint waits for the frame, and whatever else changes meanwhile joins it.
+    // after the last repaint waits, and whatever else changes meanwhile joins it. The wait
+    // ends at the first pointer move once the frame is due (paintIfDue), and a drag sends
+    // those anyway; the timer paints a frame later only when none comes. A timer at the
+    // frame itself would wake the program once more each frame.
     const qint64 frame = frameInterval();
     const qint64 since = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() : frame;
     if (since >= frame) {
         flushDirty();
         return;
     }
-    const int ms = int((frame - since + 999999) / 1000000);
+    const int ms = int((2 * frame - since + 999999) / 1000000);
     frameTimer_.start(ms, Qt::PreciseTimer, this);
+}
+
+void Canvas::paintIfDue()
+{
+    if (!frameTimer_.isActive() || sinceFrame_.nsecsElapsed() < frameInterval()) return;
+    frameTimer_.stop();
+    flushDirty();
 }
 
 void Canvas::timerEvent(QTimerEvent* e)
@@ -511,6 +521,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* e)
     if (pressedItem_) return;
     if (onMouseMove)
         onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
+    paintIfDue();
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e)

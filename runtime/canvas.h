@@ -138,6 +138,8 @@ private:
     void makeRaster(qreal dpr);
     void flushDirty();
     void scheduleFrame();
+    // Hands the waiting changes to Qt once their frame is due.
+    void paintIfDue();
     void dropStrokes();
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
     void paintRasterForScreen(QPainter& p, const QRegion& region) const;
@@ -165,7 +167,7 @@ private:
     QRect dirty_[kDirtyRects];
     int dirtyCount_ = 0;
     bool paintAsked_ = false;   // handed to Qt, not yet painted
-    QBasicTimer frameTimer_;    // runs only while a change waits for the next frame
+    QBasicTimer frameTimer_;    // runs only while a change waits for its frame
     QElapsedTimer sinceFrame_;  // since the last repaint began
     qint64 frameNs_ = -1;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
