@@ -232,6 +232,47 @@ private slots:
         QVERIFY(spy.painted.contains(QPoint(650, 480) + frameOffset));
     }
 
+    // A change that waits for its frame goes to the screen with the first pointer move after
+    // the frame is due, with no timer of its own at the frame; when no move comes, it is
+    // painted all the same, a frame later.
+    void waitingChangeGoesWithTheNextMove()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const int frameMs = 200;
+        f.gamen->setFrameInterval(qint64(frameMs) * 1'000'000);
+        QTest::qWait(frameMs + 10);
+        PaintSpy spy;
+        f.gamen->installEventFilter(&spy);
+        testutil::move(f, 400, 125, Qt::NoButton);
+        testutil::press(f, 400, 125);
+        testutil::move(f, 410, 125);  // after a pause: painted at once
+        QApplication::processEvents();
+        QCOMPARE(spy.paints, 1);
+        QElapsedTimer clock;
+        clock.start();
+        testutil::move(f, 420, 125);  // within the frame: waits
+        QTest::qWait(frameMs / 4);
+        QCOMPARE(spy.paints, 1);
+        QTest::qWait(frameMs);  // the frame is due, but nothing asks for it: still waiting
+        if (clock.elapsed() < 2 * frameMs - 20) {
+            QCOMPARE(spy.paints, 1);
+            testutil::move(f, 430, 125);  // this move takes both changes along
+            QApplication::processEvents();
+            QCOMPARE(spy.paints, 2);
+            QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
+        }
+        // No move after this one: the timer paints it, a frame after the frame.
+        spy.paints = 0;
+        testutil::move(f, 440, 125);
+        clock.restart();
+        QTRY_COMPARE_WITH_TIMEOUT(spy.paints, 1, 10 * frameMs);
+        QVERIFY(clock.elapsed() >= frameMs);
+        QVERIFY(spy.painted.contains(QPoint(440, 130) + QPoint(2, 2)));
+        testutil::release(f, 440, 125);
+    }
+
     // The area waiting to be painted is kept as a few rectangles, each change inside them.
     void dirtyAreaStaysFewRectangles()
     {
