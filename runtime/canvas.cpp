@@ -379,8 +379,13 @@ void Canvas::paintEvent(QPaintEvent* e)
     const QRegion area = e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
     p.translate(kFrame, kFrame);
-    p.setClipRegion(area);
-    paintContents(p, area);
+    // Rectangle by rectangle: a clip of one rectangle is Qt's fast case, a clip of several
+    // costs every fill and stroke a pass over its spans; and a line then strokes only its
+    // part in the rectangle.
+    for (const QRect& r : area) {
+        p.setClipRect(r);
+        paintContents(p, r);
+    }
 }
 
 // --- pointer routing ----------------------------------------------------------------------

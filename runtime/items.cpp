@@ -103,6 +103,33 @@ QRectF LineItem::bounds() const
                   QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
 }
 
+void LineItem::markArea() const
+{
+    double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
+    if (!clipSegment(x1, y1, x2, y2, lineBox(width_))) return;
+    // A long slanted line's box is mostly empty: its upper and lower halves, each in a box of
+    // its own, cover it with about half the pixels. The two meet on a row of a fixed 32-pixel
+    // grid, so that the halves of the line before and after a small move meet on the same row
+    // and the boxes stay two, not overlapping.
+    constexpr double kSplitFrom = 96;
+    if (std::abs(x2 - x1) < kSplitFrom || std::abs(y2 - y1) < kSplitFrom) {
+        canvas_->markDirty(bounds());
+        return;
+    }
+    if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double m = width_ / 2.0 + 1.5;
+    const double split = 32 * std::round((y1 + y2) / 64);
+    auto xAt = [&](double y) { return x1 + (x2 - x1) * (y - y1) / (y2 - y1); };
+    const double a = xAt(split + m), b = xAt(split - m);
+    canvas_->markDirty(
+        QRectF(QPointF(std::min(x1, a) - m, y1 - m), QPointF(std::max(x1, a) + m, split)));
+    canvas_->markDirty(
+        QRectF(QPointF(std::min(b, x2) - m, split), QPointF(std::max(b, x2) + m, y2 + m)));
+}
+
 void LineItem::paint(QPainter& p) const
 {
     double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;

@@ -82,6 +82,9 @@ public:
     QRectF bounds() const override;
     void paint(QPainter& p) const override;
 
+protected:
+    void markArea() const override;
+
 private:
     LineItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;

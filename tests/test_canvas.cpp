@@ -298,6 +298,48 @@ private slots:
         QVERIFY(area < qint64(rt::Canvas::kWidth) * rt::Canvas::kHeight / 2);
     }
 
+    // A slanted line that turns asks for the repaint of every pixel it changes, in two boxes,
+    // its upper and lower half, with far fewer pixels than the box around it all.
+    void turnedLineRepaintsItsPixelsInTwoBoxes_data()
+    {
+        QTest::addColumn<QLineF>("to");  // ell's new ends
+        QTest::newRow("top end right") << QLineF(450, 125, 108, 576);
+        QTest::newRow("top end left") << QLineF(330, 125, 108, 576);
+        QTest::newRow("both ends") << QLineF(420, 100, 150, 600);
+        QTest::newRow("short, one box") << QLineF(300, 300, 340, 360);
+    }
+    void turnedLineRepaintsItsPixelsInTwoBoxes()
+    {
+        QFETCH(QLineF, to);
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QApplication::processEvents();
+        f.gamen->setFrameInterval(1'000'000'000);  // keep the changes waiting
+        rt::LineItem* ell = f.Line1[3];
+        const QImage before = paintAll(f, 1);
+        const QRectF oldBox = ell->bounds();
+        ell->setEnds(to.x1(), to.y1(), to.x2(), to.y2());
+        const QImage after = paintAll(f, 1);
+        const QRegion dirty = f.gamen->dirtyRegion();
+        QVERIFY(dirty.rectCount() <= rt::Canvas::kDirtyRects);
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    QVERIFY2(dirty.contains(QPoint(x, y)),
+                             qPrintable(QString("%1,%2").arg(x).arg(y)));
+                }
+        QVERIFY(changed > 0);
+        qint64 area = 0;
+        for (const QRect& r : dirty) area += qint64(r.width()) * r.height();
+        const QRectF all = oldBox | ell->bounds();
+        if (to.dy() > 200)
+            QVERIFY2(double(area) < 0.7 * all.width() * all.height(),
+                     qPrintable(QString("%1 of %2").arg(area).arg(all.width() * all.height())));
+    }
+
     // A freehand stroke at 250 moves a second repaints the boxes of its segments, never the
     // box around the whole stroke.
     void penRepaintsOnlyItsSegments()
