@@ -21,6 +21,9 @@ inline const QString kOfferPdf =
     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？");
 inline const QString kNoAnswer = QStringLiteral("印刷システムが応答しません。");
 inline const QString kNoPrinter = QStringLiteral("使用できるプリンターがありません。");
+// %1: the system's words on why libcups could not be loaded.
+inline const QString kNoPrintingSystem =
+    QStringLiteral("印刷システム（CUPS）のライブラリを読み込めないため、印刷できません。\n%1");
 inline const QString kChoosePrinter = QStringLiteral("印刷するプリンターを選んでください。");
 
 // %1: the printer; %2: the printing system's words.
