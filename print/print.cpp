@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "print/texts.h"
+#include "runtime/texts.h"
 
 namespace printing {
 
@@ -40,7 +41,7 @@ QString askPdfFile(const View& f)
 QString offerPdf(const View& f, const QString& why)
 {
     const bool save = f.messageBox->ask(&f.window, kTitle, why + texts::kOfferPdf, texts::kSavePdf,
-                                        texts::kCancel);
+                                        rt::texts::kCancel);
     if (!save) return QString();
     return askPdfFile(f);
 }
@@ -62,7 +63,7 @@ struct Target {
 Target chooseTarget(const View& f)
 {
     rt::Printer& printer = *f.printer;
-    const QString& noAnswer = texts::kNoAnswer;
+    const QString& noAnswer = rt::texts::kNoAnswer;
     QList<rt::Printer::Queue> queues;
     switch (printer.queues(queues)) {
     case Answer::Ok: break;
@@ -70,7 +71,7 @@ Target chooseTarget(const View& f)
     case Answer::NoAnswer:
     case Answer::Failed: return {QString(), offerPdf(f, noAnswer), QString(), {}};
     }
-    if (queues.isEmpty()) return {QString(), offerPdf(f, texts::kNoPrinter), QString(), {}};
+    if (queues.isEmpty()) return {QString(), offerPdf(f, rt::texts::kNoPrinter), QString(), {}};
 
     Target t;
     for (const auto& q : queues)

@@ -16,11 +16,10 @@ inline const QString kNoReasonGiven = QStringLiteral("（理由は知らされ�
 
 inline const QString kSavePdfTitle = QStringLiteral("PDF ファイルとして保存");
 inline const QString kSavePdf = QStringLiteral("PDF として保存");
-inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kOfferPdf =
     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？");
-inline const QString kNoAnswer = QStringLiteral("印刷システムが応答しません。");
-inline const QString kNoPrinter = QStringLiteral("使用できるプリンターがありません。");
+// The runtime's texts serve too: rt::texts::kCancel, kNoAnswer, kNoPrinter.
+
 // %1: the system's words on why libcups could not be loaded.
 inline const QString kNoPrintingSystem =
     QStringLiteral("印刷システム（CUPS）のライブラリを読み込めないため、印刷できません。\n%1");
