@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtEndian>
+#include <cstring>
 
 #include "app/accessibility.h"
 #include "app/texts.h"
@@ -43,10 +46,28 @@ void shareBackground(QWidget* w, const QColor& c)
     w->setPalette(pal);
 }
 
-QString pictureFile(const char* name, bool doubled)
+QString doubledPictureFile(const char* name)
 {
-    return QStringLiteral(":/pictures/%1%2.png")
-        .arg(QLatin1String(name), doubled ? QStringLiteral("@2x") : QString());
+    return QStringLiteral(":/pictures/%1@2x.png").arg(QLatin1String(name));
+}
+
+// A 1x picture from its decoded pixels (assets/make_pictures.cpp): no image reader, and so
+// none of Qt's image plugins, at start.
+QImage picture(const char* name)
+{
+    QFile f(QStringLiteral(":/pictures/%1.raw").arg(QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly)) return QImage();
+    const QByteArray data = f.readAll();
+    quint32 head[3];
+    if (data.size() < qsizetype(sizeof head)) return QImage();
+    std::memcpy(head, data.constData(), sizeof head);
+    const int w = int(qFromLittleEndian(head[0])), h = int(qFromLittleEndian(head[1]));
+    QImage img(w, h, QImage::Format(qFromLittleEndian(head[2])));
+    const qsizetype row = qsizetype(w) * img.depth() / 8;
+    if (img.isNull() || data.size() != qsizetype(sizeof head) + row * h) return QImage();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(img.scanLine(y), data.constData() + sizeof head + row * y, size_t(row));
+    return img;
 }
 
 }  // namespace
@@ -191,7 +212,7 @@ void Form1::buildCanvas()
     static const char* names[5] = {"ell", "m", "p", "q", "r"};  // as figure::Picture
     for (int i = 0; i < 5; ++i) {
         rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
-        pic->setPicture(QImage(pictureFile(names[i], false)), pictureFile(names[i], true));
+        pic->setPicture(picture(names[i]), doubledPictureFile(names[i]));
         Image1.add(pic);
     }
 

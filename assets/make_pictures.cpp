@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws the five line-name pictures (black italic letters on white) at 1x and 2x.
+// Draws the five line-name pictures (black italic letters on white) at 1x and 2x, as PNG
+// files, and each 1x one once more as its decoded pixels (NAME.raw), which the program reads
+// at start without an image reader: reading any image through Qt's reader loads every image
+// format plugin installed (JPEG, GIF, ...) to ask it first. A .raw file holds the width, the
+// height and Qt's pixel format as three little-endian 32-bit numbers, then the rows, each
+// width * depth / 8 bytes.
 // Run by hand when the artwork changes: make_pictures <output folder>
+// make_pictures --raw-only <folder> writes only the .raw files, from the 1x PNG files there.
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -40,16 +49,33 @@ QImage draw(const Picture& pic, int scale)
     return img;
 }
 
+bool writeRaw(const QImage& img, const QString& file)
+{
+    QFile out(file);
+    if (img.isNull() || img.depth() % 8 != 0 ||
+        !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const quint32 head[3] = {qToLittleEndian(quint32(img.width())),
+                             qToLittleEndian(quint32(img.height())),
+                             qToLittleEndian(quint32(img.format()))};
+    bool ok = out.write(reinterpret_cast<const char*>(head), sizeof head) == qint64(sizeof head);
+    const qint64 row = qint64(img.width()) * img.depth() / 8;
+    for (int y = 0; ok && y < img.height(); ++y)
+        ok = out.write(reinterpret_cast<const char*>(img.constScanLine(y)), row) == row;
+    return ok && out.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_pictures <output folder>\n");
+    const bool rawOnly = argc > 1 && std::strcmp(argv[1], "--raw-only") == 0;
+    if (argc < 2 + int(rawOnly)) {
+        std::fprintf(stderr, "usage: make_pictures [--raw-only] <output folder>\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[1 + int(rawOnly)]);
     const Picture pictures[] = {
         {"ell", QString(QChar(0x2113)), 24, 34}, {"m", QStringLiteral("m"), 35, 24},
         {"p", QStringLiteral("p"), 24, 34},      {"q", QStringLiteral("q"), 24, 31},
@@ -60,8 +86,14 @@ int main(int argc, char** argv)
             const QString file = QStringLiteral("%1/%2%3.png")
                                      .arg(out, QLatin1String(pic.name),
                                           scale == 2 ? QStringLiteral("@2x") : QString());
-            if (!draw(pic, scale).save(file)) {
+            if (!rawOnly && !draw(pic, scale).save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return 1;
+            }
+            // From the PNG file as written, so the two cannot differ.
+            const QString raw = QStringLiteral("%1/%2.raw").arg(out, QLatin1String(pic.name));
+            if (scale == 1 && !writeRaw(QImage(file), raw)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(raw));
                 return 1;
             }
         }

@@ -70,11 +70,12 @@ while the lines are dragged with the mouse.
 Freehand pens, an eraser, straight lines and a grid annotate the same canvas,
 and the window can be printed with the user's name. All texts of the window
 are Japanese.")
-# The Qt libraries come from the binary's own links; the fonts, the X11 platform plugin and
-# Qt's Japanese translations are loaded at run time, so no link shows them.
+# The Qt libraries come from the binary's own links; libcups (loaded when printing first needs
+# it), the fonts, the X11 platform plugin and Qt's Japanese translations are loaded at run time,
+# so no link shows them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, qt6-translations-l10n")
+  "libcups2, fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -46,6 +46,12 @@ QString offerPdf(const View& f, const QString& why)
     return askPdfFile(f);
 }
 
+// Why nothing can be printed on a machine without the printing system's library.
+QString noSystem(const rt::Printer& printer)
+{
+    return texts::kNoPrintingSystem.arg(orUnknown(printer.lastError()));
+}
+
 // Where the page goes: a queue, or a PDF file. Both empty: the user wants neither.
 struct Target {
     QString queue;
@@ -59,8 +65,12 @@ Target chooseTarget(const View& f)
     rt::Printer& printer = *f.printer;
     const QString& noAnswer = rt::texts::kNoAnswer;
     QList<rt::Printer::Queue> queues;
-    if (printer.queues(queues) != Answer::Ok)
-        return {QString(), offerPdf(f, noAnswer), QString(), {}};
+    switch (printer.queues(queues)) {
+    case Answer::Ok: break;
+    case Answer::Missing: return {QString(), offerPdf(f, noSystem(printer)), QString(), {}};
+    case Answer::NoAnswer:
+    case Answer::Failed: return {QString(), offerPdf(f, noAnswer), QString(), {}};
+    }
     if (queues.isEmpty()) return {QString(), offerPdf(f, rt::texts::kNoPrinter), QString(), {}};
 
     Target t;
@@ -88,6 +98,7 @@ Target chooseTarget(const View& f)
     switch (printer.queueState(t.queue, t.state)) {
     case Answer::Ok: break;
     case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), QString(), {}};
+    case Answer::Missing: return {QString(), offerPdf(f, noSystem(printer)), QString(), {}};
     case Answer::Failed:
         f.messageBox->warn(&f.window, kTitle,
                            texts::kStateUnknown.arg(described, orUnknown(printer.lastError())));

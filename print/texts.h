@@ -19,6 +19,10 @@ inline const QString kSavePdf = QStringLiteral("PDF として保存");
 inline const QString kOfferPdf =
     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？");
 // The runtime's texts serve too: rt::texts::kCancel, kNoAnswer, kNoPrinter.
+
+// %1: the system's words on why libcups could not be loaded.
+inline const QString kNoPrintingSystem =
+    QStringLiteral("印刷システム（CUPS）のライブラリを読み込めないため、印刷できません。\n%1");
 inline const QString kChoosePrinter = QStringLiteral("印刷するプリンターを選んでください。");
 
 // %1: the printer; %2: the printing system's words.

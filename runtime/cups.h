@@ -20,24 +20,23 @@ constexpr int kAnswerMs = 3000;
 
 // What one question got back. `answered` is false when the scheduler could not be reached or
 // did not answer in time; `error` then or on a refusal says why, in the system's words.
-struct Queues {
+// `noLibrary`: libcups itself could not be loaded, so nothing was asked; `error` says why.
+struct Reply {
     bool answered = false;
+    bool noLibrary = false;
     QString error;
+};
+struct Queues : Reply {
     QList<Printer::Queue> queues;
 };
-struct QueueInfo {
-    bool answered = false;
-    QString error;  // not empty when the queue could not be asked about (no such queue, ...)
+struct QueueInfo : Reply {
+    // error is not empty when the queue could not be asked about (no such queue, ...)
     Printer::QueueState state;
 };
-struct Submission {
-    bool answered = false;
-    QString error;
+struct Submission : Reply {
     int jobId = 0;  // 0 when the job was not taken
 };
-struct Job {
-    bool answered = false;
-    QString error;
+struct Job : Reply {
     int state = 0;    // IPP job state: 3 pending ... 9 completed
     QString reasons;  // job-state-reasons, comma-separated
     QString message;  // job-printer-state-message, else job-state-message

@@ -30,7 +30,9 @@ public:
     enum class Answer {
         Ok,
         NoAnswer,  // it did not answer in time, or cannot be reached
-        Failed     // it answered with an error; lastError() says which
+        Failed,    // it answered with an error; lastError() says which
+        Missing    // it cannot be used here at all (its library is not installed); lastError()
+                   // says why
     };
 
     virtual ~Printer() = default;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "runtime/cups.h"
 #include "runtime/texts.h"
@@ -136,6 +137,21 @@ bool writeAll(int fd, const QByteArray& data)
 // fsync on a device that cannot flush is no failure of the write.
 bool syncDone(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
 
+// Ok when the worker's answer came; otherwise why not, with error said.
+template <class Reply>
+Printer::Answer arrived(const std::optional<Reply>& got, QString& error)
+{
+    if (got && got->noLibrary) {
+        error = got->error;
+        return Printer::Answer::Missing;
+    }
+    if (!got || !got->answered) {
+        error = got ? got->error : QString();
+        return Printer::Answer::NoAnswer;
+    }
+    return Printer::Answer::Ok;
+}
+
 }  // namespace
 
 QtPrinter::QtPrinter()
@@ -154,10 +170,7 @@ Printer::Answer QtPrinter::queues(QList<Queue>& out)
 {
     error_.clear();
     const auto got = cups::runBounded<cups::Queues>([] { return cups::listQueues(); });
-    if (!got || !got->answered) {
-        error_ = got ? got->error : QString();
-        return Answer::NoAnswer;
-    }
+    if (const Answer a = arrived(got, error_); a != Answer::Ok) return a;
     out = got->queues;
     return Answer::Ok;
 }
@@ -166,10 +179,7 @@ Printer::Answer QtPrinter::queueState(const QString& queue, QueueState& out)
 {
     error_.clear();
     const auto got = cups::runBounded<cups::QueueInfo>([queue] { return cups::queueInfo(queue); });
-    if (!got || !got->answered) {
-        error_ = got ? got->error : QString();
-        return Answer::NoAnswer;
-    }
+    if (const Answer a = arrived(got, error_); a != Answer::Ok) return a;
     if (!got->error.isEmpty()) {
         error_ = got->error;
         return Answer::Failed;
@@ -281,7 +291,8 @@ bool QtPrinter::endDoc()
         if (id > 0) follow(docQueue_, id);
         return true;
     case Answer::NoAnswer: error_ = texts::kNoAnswer; return false;
-    case Answer::Failed: return false;
+    case Answer::Failed:
+    case Answer::Missing: return false;
     }
     return false;
 }
@@ -309,10 +320,7 @@ Printer::Answer QtPrinter::send(const QString& queue, const QString& title, cons
         reply->done = true;  // from now on the answer is late
         return Answer::NoAnswer;
     }
-    if (!reply->got.answered) {
-        error_ = reply->got.error;
-        return Answer::NoAnswer;
-    }
+    if (const Answer a = arrived(std::optional(reply->got), error_); a != Answer::Ok) return a;
     if (reply->got.jobId <= 0) {
         error_ = texts::kPageRefused.arg(queue, reply->got.error);
         return Answer::Failed;

@@ -342,6 +342,12 @@ private slots:
         QTest::newRow("no answer for the state, PDF declined")
             << withDefault << int(A::Ok) << int(A::NoAnswer) << true << false << -1 << false
             << QString() << QStringLiteral("応答しません");
+        QTest::newRow("no printing system, PDF taken")
+            << withDefault << int(A::Missing) << int(A::Ok) << true << false << -1 << true
+            << QStringLiteral("saved.pdf") << QStringLiteral("ライブラリを読み込めない");
+        QTest::newRow("no printing system at the state, PDF declined")
+            << withDefault << int(A::Ok) << int(A::Missing) << true << false << -1 << false
+            << QString() << QStringLiteral("ライブラリを読み込めない");
         QTest::newRow("state unknown")
             << withDefault << int(A::Ok) << int(A::Failed) << true << false << -1 << false
             << QString() << QStringLiteral("状態がわかりません");

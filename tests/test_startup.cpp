@@ -368,6 +368,21 @@ private slots:
         QCOMPARE(page.copy(QRect(100, 478, 48, 68)).convertToFormat(QImage::Format_RGB32), p2);
     }
 
+    void picturesAreTheArtwork()
+    {
+        // The 1x pictures are decoded while building; they must be the PNG files' pixels.
+        Form1 f;
+        static const char* names[5] = {"ell", "m", "p", "q", "r"};
+        for (int i = 0; i < 5; ++i) {
+            const QImage png(QStringLiteral(TRELVANE_SOURCE_DIR "/assets/pictures/%1.png")
+                                 .arg(QLatin1String(names[i])));
+            QVERIFY2(!png.isNull(), names[i]);
+            const QImage& shown = f.Image1[i]->picture();
+            QCOMPARE(shown.format(), png.format());
+            QCOMPARE(shown, png);
+        }
+    }
+
     void focusOrder()
     {
         Form1 f;
