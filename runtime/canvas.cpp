@@ -30,20 +30,32 @@ Canvas::~Canvas() = default;
 void Canvas::makeRaster(qreal dpr)
 {
     if (dpr <= 0) dpr = 1;
-    const QSize px(int(std::ceil(kWidth * dpr)), int(std::ceil(kHeight * dpr)));
+    rasterDpr_ = dpr;
     auto rescale = [&](const QImage& old) {
-        QImage img(px, QImage::Format_RGB32);
-        img.setDevicePixelRatio(dpr);
-        img.fill(Qt::white);
-        if (!old.isNull()) {
-            QPainter p(&img);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(QRectF(0, 0, kWidth, kHeight), old);
-        }
+        QImage img = whiteRaster();
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(0, 0, kWidth, kHeight), old);
         return img;
     };
-    raster_ = rescale(raster_);
+    if (!raster_.isNull()) raster_ = rescale(raster_);
     if (background_) background_ = rescale(*background_);
+}
+
+QImage Canvas::whiteRaster() const
+{
+    const QSize px(int(std::ceil(kWidth * rasterDpr_)), int(std::ceil(kHeight * rasterDpr_)));
+    QImage img(px, QImage::Format_RGB32);
+    img.setDevicePixelRatio(rasterDpr_);
+    img.fill(Qt::white);
+    return img;
+}
+
+const QImage& Canvas::raster() const
+{
+    // Made when first needed: a session that never draws keeps its 2 MB (8 MB at scale 2).
+    if (raster_.isNull()) raster_ = whiteRaster();
+    return raster_;
 }
 
 // --- raster -------------------------------------------------------------------------------
@@ -57,6 +69,7 @@ void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QCol
     if (!clipSegment(x1, y1, x2, y2, box)) return;
     // Painted in device pixels with no transform: on a HiDPI raster the painter's scaled path
     // takes about twice as long for the thin pens, and this runs on every pointer move.
+    raster();
     const qreal dpr = raster_.devicePixelRatio();
     raster_.setDevicePixelRatio(1);
     QPainter p(&raster_);
@@ -85,7 +98,7 @@ void Canvas::clearRaster()
     if (background_)
         raster_ = *background_;  // implicitly shared until the next stroke
     else
-        raster_.fill(Qt::white);
+        raster_ = QImage();  // white, made again when something is drawn
     rasterWhite_ = !background_ || bgWhite_;
     base_ = bgStrokes_;
     strokes_.clear();
@@ -96,7 +109,7 @@ void Canvas::clearRaster()
 
 void Canvas::rasterToBackground()
 {
-    background_ = raster_.copy();
+    background_ = raster().copy();
     bgWhite_ = rasterWhite_;
     if (complete_) {
         auto all = std::make_shared<Strokes>();
@@ -316,21 +329,22 @@ void Canvas::paintRasterForScreen(QPainter& p, const QRegion& region) const
         for (const QRect& r : region) p.fillRect(r, Qt::white);
         return;
     }
-    const qreal dpr = raster_.devicePixelRatio();
+    const QImage& img = raster();
+    const qreal dpr = img.devicePixelRatio();
     const QTransform world = p.worldTransform();
     if (dpr > 1 && dpr == std::floor(dpr) && world.type() <= QTransform::TxTranslate) {
         // In device pixels, one to one: the painter's scaled path would stretch the copy.
         p.setWorldTransform(QTransform(1 / dpr, 0, 0, 1 / dpr, world.dx(), world.dy()));
         for (const QRect& r : region) {
             const QRectF dev(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-            p.drawImage(dev, raster_, dev);
+            p.drawImage(dev, img, dev);
         }
         p.setWorldTransform(world);
         return;
     }
     for (const QRect& r : region) {
         const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-        p.drawImage(QRectF(r), raster_, src);
+        p.drawImage(QRectF(r), img, src);
     }
 }
 
@@ -340,8 +354,8 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
     if (!all) {
         // Too many strokes to keep: the page gets the raster's own pixels, losslessly (an image
         // with an alpha channel is never written as JPEG).
-        const qreal dpr = raster_.devicePixelRatio();
-        const QImage img = raster_.convertToFormat(QImage::Format_ARGB32);
+        const qreal dpr = raster().devicePixelRatio();
+        const QImage img = raster().convertToFormat(QImage::Format_ARGB32);
         for (const QRect& r : region) {
             const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
             p.drawImage(QRectF(r), img, src);
@@ -367,8 +381,7 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
 
 void Canvas::paintEvent(QPaintEvent* e)
 {
-    if (!qFuzzyCompare(devicePixelRatioF(), raster_.devicePixelRatio()))
-        makeRaster(devicePixelRatioF());
+    if (!qFuzzyCompare(devicePixelRatioF(), rasterDpr_)) makeRaster(devicePixelRatioF());
     // Changes made since the paint was asked for and not yet handed over go into the next
     // one, a frame from now.
     paintAsked_ = false;

@@ -38,7 +38,7 @@ public:
     void clearRaster();
     // The raster's current image becomes the background picture.
     void rasterToBackground();
-    const QImage& raster() const { return raster_; }
+    const QImage& raster() const;
     // What the raster holds, kept as data for the page: every segment painted since it was
     // last cleared, in order, the eraser's white included, on top of the background picture's
     // own. The screen shows the raster; a printer gets these drawn again at its resolution.
@@ -136,6 +136,7 @@ private:
         return item;
     }
     void makeRaster(qreal dpr);
+    QImage whiteRaster() const;
     void flushDirty();
     void scheduleFrame();
     // Hands the waiting changes to Qt once their frame is due.
@@ -147,7 +148,9 @@ private:
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
 
-    QImage raster_;
+    // Null while nothing has been drawn since the last clear with no background picture.
+    mutable QImage raster_;
+    qreal rasterDpr_ = 1;
     // Nothing is on the raster but white: a repaint fills white instead of copying it.
     bool rasterWhite_ = true;
     std::optional<QImage> background_;
