@@ -64,14 +64,18 @@ Target chooseTarget(const View& f)
 {
     rt::Printer& printer = *f.printer;
     const QString& noAnswer = rt::texts::kNoAnswer;
+    // The page goes to a PDF file instead if the user says so, and nowhere if not.
+    auto pdfInstead = [&f](const QString& why) {
+        return Target{QString(), offerPdf(f, why), QString(), {}};
+    };
     QList<rt::Printer::Queue> queues;
     switch (printer.queues(queues)) {
     case Answer::Ok: break;
-    case Answer::Missing: return {QString(), offerPdf(f, noSystem(printer)), QString(), {}};
+    case Answer::Missing: return pdfInstead(noSystem(printer));
     case Answer::NoAnswer:
-    case Answer::Failed: return {QString(), offerPdf(f, noAnswer), QString(), {}};
+    case Answer::Failed: return pdfInstead(noAnswer);
     }
-    if (queues.isEmpty()) return {QString(), offerPdf(f, rt::texts::kNoPrinter), QString(), {}};
+    if (queues.isEmpty()) return pdfInstead(rt::texts::kNoPrinter);
 
     Target t;
     for (const auto& q : queues)
@@ -97,8 +101,8 @@ Target chooseTarget(const View& f)
         if (q.name == t.queue) described = queueName(q);
     switch (printer.queueState(t.queue, t.state)) {
     case Answer::Ok: break;
-    case Answer::NoAnswer: return {QString(), offerPdf(f, noAnswer), QString(), {}};
-    case Answer::Missing: return {QString(), offerPdf(f, noSystem(printer)), QString(), {}};
+    case Answer::NoAnswer: return pdfInstead(noAnswer);
+    case Answer::Missing: return pdfInstead(noSystem(printer));
     case Answer::Failed:
         f.messageBox->warn(&f.window, kTitle,
                            texts::kStateUnknown.arg(described, orUnknown(printer.lastError())));

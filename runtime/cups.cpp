@@ -122,6 +122,15 @@ QString noConnection()
                                          text(lib().cupsServer()));
 }
 
+// Whether the connection stands; when not, out says why.
+template <class Out>
+bool connected(const Connection& c, Out& out)
+{
+    if (c.http) return true;
+    out.error = noConnection();
+    return false;
+}
+
 QString printerUri(const QString& name)
 {
     char uri[1024];
@@ -157,6 +166,12 @@ QString joined(ipp_attribute_t* attr)
     return values.join(QLatin1Char(','));
 }
 
+// The first value of the response's attribute as text, or empty when it has none.
+QString firstText(ipp_t* response, const char* name, ipp_tag_t tag)
+{
+    return text(lib().ippGetString(lib().ippFindAttribute(response, name, tag), 0, nullptr));
+}
+
 }  // namespace
 
 Queues listQueues()
@@ -164,10 +179,7 @@ Queues listQueues()
     Queues out;
     if (!loaded(out)) return out;
     Connection c;
-    if (!c.http) {
-        out.error = noConnection();
-        return out;
-    }
+    if (!connected(c, out)) return out;
     cups_dest_t* dests = nullptr;
     const int n = lib().cupsGetDests2(c.http, &dests);
     out.answered = c.answered() || n > 0;
@@ -194,10 +206,7 @@ QueueInfo queueInfo(const QString& name)
     QueueInfo out;
     if (!loaded(out)) return out;
     Connection c;
-    if (!c.http) {
-        out.error = noConnection();
-        return out;
-    }
+    if (!connected(c, out)) return out;
     ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                        printerUri(name).toUtf8().constData());
@@ -212,8 +221,7 @@ QueueInfo queueInfo(const QString& name)
         s.accepting = lib().ippGetBoolean(a, 0) != 0;
     if (ipp_attribute_t* a = lib().ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
         s.stopped = lib().ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-    s.reason = text(lib().ippGetString(
-        lib().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT), 0, nullptr));
+    s.reason = firstText(response, "printer-state-message", IPP_TAG_TEXT);
     if (s.reason.isEmpty()) {
         QStringList reasons =
             joined(lib().ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
@@ -221,8 +229,7 @@ QueueInfo queueInfo(const QString& name)
         reasons.removeAll(QStringLiteral("none"));
         s.reason = reasons.join(QStringLiteral(", "));
     }
-    s.media = text(lib().ippGetString(
-        lib().ippFindAttribute(response, "media-default", IPP_TAG_ZERO), 0, nullptr));
+    s.media = firstText(response, "media-default", IPP_TAG_ZERO);
     lib().ippDelete(response);
     return out;
 }
@@ -232,10 +239,7 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     Submission out;
     if (!loaded(out)) return out;
     Connection c;
-    if (!c.http) {
-        out.error = noConnection();
-        return out;
-    }
+    if (!connected(c, out)) return out;
     const QByteArray name = queue.toUtf8();
     const QByteArray doc = title.toUtf8();
     const int id = lib().cupsCreateJob(c.http, name.constData(), doc.constData(), 0, nullptr);
@@ -268,10 +272,7 @@ Job job(int jobId)
     Job out;
     if (!loaded(out)) return out;
     Connection c;
-    if (!c.http) {
-        out.error = noConnection();
-        return out;
-    }
+    if (!connected(c, out)) return out;
     ipp_t* request = lib().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[256];
     lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
@@ -284,11 +285,8 @@ Job job(int jobId)
     if (ipp_attribute_t* a = lib().ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
         out.state = lib().ippGetInteger(a, 0);
     out.reasons = joined(lib().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD));
-    out.message = text(lib().ippGetString(
-        lib().ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
-    if (out.message.isEmpty())
-        out.message = text(lib().ippGetString(
-            lib().ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT), 0, nullptr));
+    out.message = firstText(response, "job-printer-state-message", IPP_TAG_TEXT);
+    if (out.message.isEmpty()) out.message = firstText(response, "job-state-message", IPP_TAG_TEXT);
     lib().ippDelete(response);
     return out;
 }
