@@ -109,7 +109,8 @@ void Canvas::clearRaster()
 
 void Canvas::rasterToBackground()
 {
-    background_ = raster().copy();
+    // A raster not yet made is white: the picture is made white without making it too.
+    background_ = raster_.isNull() ? whiteRaster() : raster_.copy();
     bgWhite_ = rasterWhite_;
     if (complete_) {
         auto all = std::make_shared<Strokes>();
