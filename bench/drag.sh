@@ -12,6 +12,9 @@
 #   bench/drag.sh [BUILD_DIR]
 #   env: MOVES (500), RATES ("100 250 500"), RUNS (5), IDLE_S (5), DISPLAY_NUMBER (16),
 #        SCALE (1: QT_SCALE_FACTOR of both programs), PEN (0), FLOOR (1: also the floor),
+#        FLOOR_PROGRAM (bare_window; repaint_floor: a window that repaints the same boxes),
+#        PROGRAM (a program of bench/ in the program's place, repaint_floor, with no check
+#        that ell followed; its figures are still labelled trelvane),
 #        SHOT (a PPM path: screenshot of the program just before the release),
 #        CALLGRIND (an output path: one run of the program under callgrind, counting
 #        instructions during the moves only; use a low rate, since callgrind is slow)
@@ -26,7 +29,12 @@ dnum=${DISPLAY_NUMBER:-16}
 s=${SCALE:-1}
 pen=${PEN:-0}
 program=$build/app/trelvane
-floor=$build/bench/bare_window
+title='^Trelvane \(by Ostrevik\)$'
+if [[ -n ${PROGRAM:-} ]]; then
+    program=$build/bench/$PROGRAM
+    title='^bare window$'
+fi
+floor=$build/bench/${FLOOR_PROGRAM:-bare_window}
 grab=$build/bench/xgrab
 damage=$build/bench/xdamage
 for f in "$program" "$floor" "$grab" "$damage"; do
@@ -150,7 +158,7 @@ drag() {
         callgrind_control -i off "$pid" >/dev/null 2>&1
     fi
     if [[ $name == trelvane && -n ${SHOT:-} ]]; then "$grab" 0 0 $((1280 * s)) $((1024 * s)) "$SHOT"; fi
-    if [[ $name == trelvane && -z ${CALLGRIND:-} ]]; then check_done "$x0" "$y0" "$tri"; fi
+    if [[ $name == trelvane && -z ${CALLGRIND:-} && -z ${PROGRAM:-} ]]; then check_done "$x0" "$y0" "$tri"; fi
     xdotool mouseup 1
     sleep 0.3
 
@@ -171,7 +179,6 @@ drag() {
 # Canvas pixel (cx, cy) lies at the window's (cx + 10, cy + 50): canvas at (8, 48), 2-pixel
 # frame. Ell's top end is at (400, 125) at the initial screen; the pen stroke runs along
 # y = 125 too, from 300 to 500.
-title='^Trelvane \(by Ostrevik\)$'
 if [[ -n ${CALLGRIND:-} ]]; then
     rate=${rates%% *}
     drag trelvane "$rate" 1 "$title" 410 175 \
