@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -18,7 +19,13 @@
 
 namespace {
 
-constexpr int kFrameMs = 16;
+// The program's frame: one refresh of the window's screen, in nanoseconds.
+qint64 frameNs(const QWidget* w)
+{
+    const QScreen* s = w->screen();
+    const qreal hz = s ? s->refreshRate() : 60;
+    return qint64(1e9 / std::clamp(hz > 0 ? hz : 60, 24.0, 240.0));
+}
 
 class Area : public QWidget {
 public:
@@ -27,6 +34,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         line_ = qEnvironmentVariableIntValue("REPAINT_FLOOR_LINE") == 1;
         timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { flush(); });
     }
 
@@ -44,11 +52,14 @@ protected:
         markLine(topX_);
         markLine(top);
         topX_ = top;
-        if (!since_.isValid() || since_.elapsed() >= kFrameMs) {
+        // The program's rule: at once when a frame has passed since the last repaint began,
+        // else with a later move once it has, or by a timer a frame after that.
+        const qint64 frame = frameNs(this);
+        if (!since_.isValid() || since_.nsecsElapsed() >= frame) {
             timer_.stop();
             flush();
         } else if (!timer_.isActive()) {
-            timer_.start(int(2 * kFrameMs - since_.elapsed()));
+            timer_.start(int((2 * frame - since_.nsecsElapsed() + 999999) / 1000000));
         }
     }
 
