@@ -243,6 +243,10 @@ void Form1::buildCanvas()
 
 void Form1::bindEvents()
 {
+    // Each tool's on/off shows on its button's caption from here on.
+    st.memoOn.showOn(Command3);
+    st.gridOn.showOn(Command4);
+    st.lineModeOn.showOn(Command5);
     connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/controls.h"
 
+#include <QAccessible>
+
 namespace rt {
 
 void setBold(QAbstractButton* b, bool bold)
@@ -12,6 +14,30 @@ void setBold(QAbstractButton* b, bool bold)
 }
 
 bool isBold(const QAbstractButton* b) { return b->font().bold(); }
+
+Toggle& Toggle::operator=(int on)
+{
+    const bool changed = (on_ != 0) != (on != 0);
+    on_ = on;
+    if (!button_) return *this;
+    setBold(button_, on_ != 0);
+    if (changed) {
+        // The button's interface derives its checked state and its description from the value.
+        QAccessible::State states;
+        states.checked = true;
+        QAccessibleStateChangeEvent state(button_, states);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent description(button_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+    return *this;
+}
+
+void Toggle::showOn(QPushButton* b)
+{
+    button_ = b;
+    setBold(b, on_ != 0);
+}
 
 OptionGroup::OptionGroup(QObject* parent) : group_(new QButtonGroup(parent))
 {

@@ -13,6 +13,16 @@
 #include "testutil.h"
 #include "window_test.h"
 
+// A tool's on/off against a table's int column: QTEST takes the column's type from the value
+// it is given, and a toggle reads as an int.
+namespace QTest {
+inline bool qTest(const rt::Toggle& actual, const char* elementName, const char* actualStr,
+                  const char* expected, const char* file, int line)
+{
+    return qTest(int(actual), elementName, actualStr, expected, file, line);
+}
+}  // namespace QTest
+
 namespace toolstest {
 
 // The point a user aims at: an option's or a check box's indicator and caption, a button's
