@@ -49,7 +49,7 @@ int OptionGroup::add(QRadioButton* b, std::function<void()> handler)
     const int id = int(handlers_.size());
     handlers_.push_back(std::move(handler));
     group_->addButton(b, id);
-    QObject::connect(b, &QAbstractButton::clicked, group_, [this, id] { handlers_[id](); });
+    QObject::connect(b, &QAbstractButton::clicked, group_, [this, id] { handlers_[size_t(id)](); });
     return id;
 }
 
@@ -57,7 +57,7 @@ void OptionGroup::select(QRadioButton* b)
 {
     b->setChecked(true);
     const int id = group_->id(b);
-    if (id >= 0) handlers_[id]();
+    if (id >= 0) handlers_[size_t(id)]();
 }
 
 QRadioButton* OptionGroup::selected() const

@@ -20,8 +20,8 @@ void enableAll(const Options& options, bool on)
 int freeSlotSearch(const View& f)
 {
     // Only the boxes count: a box ticked by hand reserves its slot although no line stands there.
-    for (int i = 0; i < 5; ++i)
-        if (rt::checkValue(f.Check1[i]) == 0) return i + 1;
+    for (size_t i = 0; i < 5; ++i)
+        if (rt::checkValue(f.Check1[i]) == 0) return int(i) + 1;
     return 0;
 }
 
