@@ -132,7 +132,8 @@ void Form1::buildToolbar()
 
     Command5 = button(texts::kLine, 216, 8, 49, 33);
 
-    for (int i = 0; i < 4; ++i) Option2[size_t(i)] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
+    for (int i = 0; i < 4; ++i)
+        Option2[size_t(i)] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(QString::number(i + 1), this);
         c->setGeometry(280 + 32 * i, 24, 25, 17);

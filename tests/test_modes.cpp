@@ -67,6 +67,8 @@ private slots:
         QTest::addColumn<Toolbar>("after");
         const char *o10 = "Option1(0)", *o23 = "Option2(3)";
 
+        // One row to a case, every expected value by its name.
+        // clang-format off
         row("figure, メモ", "", "M",
             {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
              .selected = o10, .memoBold = true, .lineBold = false, .circle = false});
@@ -127,6 +129,7 @@ private slots:
         row("line, a disabled pen is clicked", "L", "P3",
             {.memoOn = 0, .lineModeOn = 1, .lineSlot = 1, .pens = false, .colours = true,
              .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        // clang-format on
     }
     void modeTable()
     {
@@ -181,7 +184,8 @@ private slots:
             QVERIFY(a);
             QVERIFY(a->state().checkable);
             QCOMPARE(bool(a->state().checked), on == 1);
-            QCOMPARE(a->text(QAccessible::Description), on ? QStringLiteral("オン") : QStringLiteral("オフ"));
+            QCOMPARE(a->text(QAccessible::Description),
+                     on ? QStringLiteral("オン") : QStringLiteral("オフ"));
             // The other two tools stay as they were.
             for (int k = 0; k < 3; ++k)
                 if (k != tool) QVERIFY(!rt::isBold(buttons[k]));
@@ -251,7 +255,8 @@ private slots:
             QVERIFY2(f->Shape1->visible() == (s.memoOn == 1 && eraser), w);
             QVERIFY2(s.penDown == 0 && s.lineDrawing == 0, w);
             for (int k = 0; k < 5; ++k)
-                QVERIFY2(testutil::parked(f->Line4[k]) || rt::checkValue(f->Check1[size_t(k)]) == 1, w);
+                QVERIFY2(testutil::parked(f->Line4[k]) || rt::checkValue(f->Check1[size_t(k)]) == 1,
+                         w);
         }
     }
 
