@@ -2,10 +2,11 @@
 #include "runtime/canvas.h"
 
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
@@ -289,14 +290,14 @@ void Canvas::showEvent(QShowEvent* e)
 
 // --- painting -----------------------------------------------------------------------------
 
-void Canvas::paintContents(QPainter& p, const QRect& area) const
+void Canvas::paintContents(QPainter& p, const QRect& area, const PaintTarget& target) const
 {
-    paintContents(p, QRegion(area));
+    paintContents(p, QRegion(area), target);
 }
 
-void Canvas::paintContents(QPainter& p, const QRegion& region) const
+void Canvas::paintContents(QPainter& p, const QRegion& region, const PaintTarget& target) const
 {
-    if (p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster)
+    if (target.page())
         paintRasterForPage(p, region);
     else
         paintRasterForScreen(p, region);
@@ -313,7 +314,7 @@ void Canvas::paintContents(QPainter& p, const QRegion& region) const
             if (!item->visible_) continue;
             const QRectF b = item->bounds();
             if (!b.intersects(areaF) || !region.intersects(b.toAlignedRect())) continue;
-            item->paint(p);
+            item->paint(p, target);
         }
     }
     p.setRenderHint(QPainter::Antialiasing, antialiased);
@@ -393,13 +394,29 @@ void Canvas::paintEvent(QPaintEvent* e)
     const QRegion area = e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
     p.translate(kFrame, kFrame);
+    const PaintTarget screen{PaintTarget::Screen, devicePixelRatioF()};
     // Rectangle by rectangle: a clip of one rectangle is Qt's fast case, a clip of several
     // costs every fill and stroke a pass over its spans; and a line then strokes only its
     // part in the rectangle.
     for (const QRect& r : area) {
         p.setClipRect(r);
-        paintContents(p, r);
+        paintContents(p, r, screen);
     }
+}
+
+void Canvas::paintForPage(QPainter& p, const PaintTarget& target) const
+{
+    // As a paint event of the whole widget draws it, with none of its bookkeeping for the
+    // screen's repaints.
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
+    p.save();
+    p.translate(kFrame, kFrame);
+    const QRect area(0, 0, kWidth, kHeight);
+    p.setClipRect(area);
+    paintContents(p, area, target);
+    p.restore();
 }
 
 // --- pointer routing ----------------------------------------------------------------------

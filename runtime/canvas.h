@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "runtime/items.h"
+#include "runtime/paint_target.h"
 
 namespace rt {
 
 // Canvas pointer buttons and shift state as the window's handlers receive them.
 enum Button : int { LeftButton = 1, RightButton = 2, MiddleButton = 4, OtherButton = 8 };
 
-class Canvas : public QFrame {
+class Canvas : public QFrame, public PagePainter {
     Q_OBJECT
 public:
     static constexpr int kFrame = 2;
@@ -95,9 +96,13 @@ public:
     void endGesture();
 
     // Paints the drawing area (raster, then the items bottom to top) onto p, whose origin is
-    // the drawing area's top-left corner, limited to the given canvas-pixel rectangle.
-    void paintContents(QPainter& p, const QRect& area) const;
-    void paintContents(QPainter& p, const QRegion& area) const;
+    // the drawing area's top-left corner, limited to the given canvas-pixel rectangle, for the
+    // screen or a page as the target says.
+    void paintContents(QPainter& p, const QRect& area, const PaintTarget& target) const;
+    void paintContents(QPainter& p, const QRegion& area, const PaintTarget& target) const;
+    // The frame and the drawing area for a page, in the widget's coordinates: the strokes
+    // drawn again and the labels as text, at the page's resolution.
+    void paintForPage(QPainter& p, const PaintTarget& target) const override;
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);

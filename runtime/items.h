@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "runtime/paint_target.h"
+
 class QPainter;
 
 namespace rt {
@@ -37,7 +39,7 @@ public:
 
     // Canvas-pixel area the item covers when drawn (empty when it covers nothing visible).
     virtual QRectF bounds() const = 0;
-    virtual void paint(QPainter& p) const = 0;
+    virtual void paint(QPainter& p, const PaintTarget& target) const = 0;
 
 protected:
     Item(Canvas* c, Layer l, int index) : canvas_(c), layer_(l), index_(index) {}
@@ -80,7 +82,7 @@ public:
     void setStyle(Style s);
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 protected:
     void markArea() const override;
@@ -114,7 +116,7 @@ public:
     QRectF rect() const { return QRectF(left_, top_, size_.width(), size_.height()); }
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 private:
     LabelItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
@@ -149,7 +151,7 @@ public:
     const QImage& picture() const { return img1_; }
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 private:
     PictureItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
@@ -172,7 +174,7 @@ public:
     void setHeight(double v);
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 private:
     CircleShape(Canvas* c, Layer l, int index) : Item(c, l, index) {}

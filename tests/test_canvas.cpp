@@ -29,7 +29,7 @@ QImage paintAll(Form1& f, qreal dpr)
     img.fill(Qt::magenta);
     QPainter p(&img);
     p.setClipRect(QRect(0, 0, 802, 626));
-    f.gamen->paintContents(p, QRect(0, 0, 802, 626));
+    f.gamen->paintContents(p, QRect(0, 0, 802, 626), {rt::PaintTarget::Screen, dpr});
     return img;
 }
 
@@ -70,7 +70,7 @@ private slots:
             {
                 QPainter p(&part);
                 p.setClipRegion(region);
-                f.gamen->paintContents(p, region);
+                f.gamen->paintContents(p, region, {rt::PaintTarget::Screen, dpr});
             }
             for (const QRect& r : region) {
                 const QRect dev(r.topLeft() * dpr, r.size() * dpr);
