@@ -14,6 +14,8 @@
 
 #include "runtime/items.h"
 #include "runtime/paint_target.h"
+#include "runtime/raster.h"
+#include "runtime/repaint_scheduler.h"
 
 namespace rt {
 
@@ -39,33 +41,26 @@ public:
     void clearRaster();
     // The raster's current image becomes the background picture.
     void rasterToBackground();
-    const QImage& raster() const;
-    // What the raster holds, kept as data for the page: every segment painted since it was
-    // last cleared, in order, the eraser's white included, on top of the background picture's
-    // own. The screen shows the raster; a printer gets these drawn again at its resolution.
-    struct Stroke {
-        float x1, y1, x2, y2;
-        float width;
-        QRgb color;
-    };
-    using Strokes = std::vector<Stroke>;
-    // Past this many segments the record stops, and the page shows the raster's pixels.
-    static constexpr size_t kMaxStrokes = 100000;
+    const QImage& raster() const { return raster_.image(); }
+    // What the raster holds, kept as data for the page: the screen shows the raster; a printer
+    // gets the segments drawn again at its resolution.
+    using Stroke = Raster::Stroke;
+    using Strokes = Raster::Strokes;
+    static constexpr size_t kMaxStrokes = Raster::kMaxStrokes;
     // The record, or nothing once it ran past its bound.
-    std::optional<Strokes> strokes() const;
-    size_t strokeCount() const;
+    std::optional<Strokes> strokes() const { return raster_.strokes(); }
+    size_t strokeCount() const { return raster_.strokeCount(); }
 
     // The background picture as it stands, to be put back when a print makes no page.
-    struct Background {
-        std::optional<QImage> image;
-        std::shared_ptr<const Strokes> strokes;
-        bool complete = true;
-        bool white = false;  // the picture is all white
-    };
-    Background backgroundState() const { return {background_, bgStrokes_, bgComplete_, bgWhite_}; }
-    void restoreBackground(const Background& b);
-    bool hasBackground() const { return background_.has_value(); }
-    const QImage* background() const { return background_ ? &*background_ : nullptr; }
+    using Background = Raster::Background;
+    Background backgroundState() const { return raster_.backgroundState(); }
+    void restoreBackground(const Background& b) { raster_.restoreBackground(b); }
+    bool hasBackground() const { return raster_.hasBackground(); }
+    const QImage* background() const { return raster_.background(); }
+
+    // The whole raster, its record and background picture, shared until either changes.
+    Raster::State rasterState() const { return raster_.snapshot(); }
+    void restoreRaster(const Raster::State& s);
 
     // --- overlay items --------------------------------------------------------------------
     LineItem* addLine(Layer layer, int index) { return add<LineItem>(layer, index); }
@@ -107,8 +102,8 @@ public:
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
     // The area changed and not yet painted, as at most kDirtyRects rectangles.
-    QRegion dirtyRegion() const;
-    static constexpr int kDirtyRects = 3;
+    QRegion dirtyRegion() const { return scheduler_.dirtyRegion(); }
+    static constexpr int kDirtyRects = RepaintScheduler::kRects;
 
     // The least time from one repaint to the next: changes that come faster are painted
     // together in the next one. By default one frame of the window's screen; zero paints each
@@ -140,44 +135,19 @@ private:
         adopt(item);
         return item;
     }
-    void makeRaster(qreal dpr);
-    QImage whiteRaster() const;
-    void flushDirty();
-    void scheduleFrame();
-    // Hands the waiting changes to Qt once their frame is due.
-    void paintIfDue();
-    void dropStrokes();
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
     void paintRasterForScreen(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
 
-    // Null while nothing has been drawn since the last clear with no background picture.
-    mutable QImage raster_;
-    qreal rasterDpr_ = 1;
-    // Nothing is on the raster but white: a repaint fills white instead of copying it.
-    bool rasterWhite_ = true;
-    std::optional<QImage> background_;
-    std::shared_ptr<const Strokes> bgStrokes_;  // the background picture's record
-    bool bgComplete_ = true;
-    bool bgWhite_ = false;
-    // The raster's record: what it was cleared or last turned into the background to, shared
-    // with the background, and what was painted since.
-    std::shared_ptr<const Strokes> base_;
-    Strokes strokes_;
-    bool complete_ = true;  // false once the record ran past its bound
+    Raster raster_;
     int drawWidth_ = 1;
     std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
-    // Changed since the last repaint request, not yet handed to Qt: a few rectangles, since
-    // one box around a slanted line is mostly empty, but not many, since each rectangle costs
-    // its own painting and sending.
-    QRect dirty_[kDirtyRects];
-    int dirtyCount_ = 0;
-    bool paintAsked_ = false;   // handed to Qt, not yet painted
-    QBasicTimer frameTimer_;    // runs only while a change waits for its frame
-    QElapsedTimer sinceFrame_;  // since the last repaint began
+    QBasicTimer frameTimer_;  // the scheduler's; runs only while a change waits for its frame
+    QElapsedTimer clock_;
     qint64 frameNs_ = -1;
+    RepaintScheduler scheduler_;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.
     Item* pressedItem_ = nullptr;
