@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace rt {
 
 Canvas::Canvas(QWidget* parent)
@@ -60,7 +59,9 @@ void Canvas::restoreRaster(const Raster::State& s)
 
 void Canvas::adopt(Item* item)
 {
-    layers_[static_cast<int>(item->layer_)].emplace_back(item);
+    const auto above = std::upper_bound(items_.begin(), items_.end(), item->z_,
+                                        [](int z, const auto& other) { return z < other->z_; });
+    items_.emplace(above, item);
     if (item->visible_) markDirty(item->bounds());
 }
 
@@ -114,21 +115,21 @@ void Canvas::paintContents(QPainter& p, const QRegion& region, const PaintTarget
         paintRasterForPage(p, region);
     else
         paintRasterForScreen(p, region);
-    // No save and restore around each item: each sets what it uses, and a layer starts with
-    // the painter's own smoothing; the state a caller gave is back at the end.
+    // No save and restore around each item: each sets what it uses, and the items of each z
+    // start with the painter's own smoothing; the state a caller gave is back at the end.
     const QRectF areaF(region.boundingRect());
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
     const QPen pen = p.pen();
     const QBrush brush = p.brush();
-    for (const auto& layer : layers_) {
-        p.setRenderHint(QPainter::Antialiasing, antialiased);
-        for (const auto& item : layer) {
-            if (!item->visible_) continue;
-            const QRectF b = item->bounds();
-            if (!b.intersects(areaF) || !region.intersects(b.toAlignedRect())) continue;
-            item->paint(p, target);
-        }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = *items_[i];
+        if (i == 0 || item.z_ != items_[i - 1]->z_)
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+        if (!item.visible_) continue;
+        const QRectF b = item.bounds();
+        if (!b.intersects(areaF) || !region.intersects(b.toAlignedRect())) continue;
+        item.paint(p, target);
     }
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
@@ -261,17 +262,8 @@ int Canvas::shiftCode(Qt::KeyboardModifiers m)
 
 Item* Canvas::itemAt(QPointF p) const
 {
-    // Labels lie above pictures; the topmost item under the pointer takes the press.
-    for (Layer l : {Layer::NameLabel, Layer::PointLabels}) {
-        const auto& items = layers_[static_cast<int>(l)];
-        for (auto it = items.rbegin(); it != items.rend(); ++it)
-            if ((*it)->visible_ && static_cast<LabelItem*>(it->get())->rect().contains(p))
-                return it->get();
-    }
-    const auto& pics = layers_[static_cast<int>(Layer::Pictures)];
-    for (auto it = pics.rbegin(); it != pics.rend(); ++it)
-        if ((*it)->visible_ && static_cast<PictureItem*>(it->get())->rect().contains(p))
-            return it->get();
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if ((*it)->takesPress(p)) return it->get();
     return nullptr;
 }
 
@@ -326,10 +318,10 @@ void Canvas::mousePressEvent(QMouseEvent* e)
     lastPressedItem_ = nullptr;
     if (e->buttons() == e->button()) {
         if (Item* hit = itemAt(pos)) {
-            // Only the left button clicks a picture; the others go to it and do nothing.
+            // Only the left button clicks an item; the others go to it and do nothing.
             pressedItem_ = hit;
             lastPressedItem_ = hit;
-            clickArmed_ = e->button() == Qt::LeftButton && hit->layer_ == Layer::Pictures;
+            clickArmed_ = e->button() == Qt::LeftButton && hit->clicks();
             return;
         }
     }
@@ -340,7 +332,7 @@ void Canvas::mousePressEvent(QMouseEvent* e)
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // The second press of a double click on a picture belongs to the click the first one made.
+    // The second press of a double click on an item belongs to the click the first one made.
     // On the canvas itself a quick second press is a press like any other: drags start there.
     const QPointF pos = e->position() - QPointF(kFrame, kFrame);
     if (!pressedItem_ && lastPressedItem_ && e->buttons() == e->button() &&
@@ -382,9 +374,7 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e)
         const bool click = clickArmed_ && e->button() == Qt::LeftButton;
         if (click) clickArmed_ = false;
         if (e->buttons() == Qt::NoButton) pressedItem_ = nullptr;
-        if (click && item->visible_ && static_cast<PictureItem*>(item)->rect().contains(pos) &&
-            onPictureClick)
-            onPictureClick(item->index_);
+        if (click && item->takesPress(pos) && onPictureClick) onPictureClick(item->index_);
         return;
     }
     held_ &= ~e->button();

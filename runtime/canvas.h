@@ -51,7 +51,7 @@ public:
     std::optional<Strokes> strokes() const { return raster_.strokes(); }
     size_t strokeCount() const { return raster_.strokeCount(); }
 
-    // The background picture as it stands, to be put back when a print makes no page.
+    // The background picture as it stands, to be put back later.
     using Background = Raster::Background;
     Background backgroundState() const { return raster_.backgroundState(); }
     void restoreBackground(const Background& b) { raster_.restoreBackground(b); }
@@ -63,11 +63,13 @@ public:
     void restoreRaster(const Raster::State& s);
 
     // --- overlay items --------------------------------------------------------------------
-    LineItem* addLine(Layer layer, int index) { return add<LineItem>(layer, index); }
-    LabelItem* addLabel(Layer layer, int index) { return add<LabelItem>(layer, index); }
-    PictureItem* addPicture(Layer layer, int index) { return add<PictureItem>(layer, index); }
-    CircleShape* addCircle(Layer layer, int index) { return add<CircleShape>(layer, index); }
-    // A hidden copy of an item with all its properties, as a new element of its array.
+    // Items are drawn in the order of z, bottom to top, and of their making within one z.
+    LineItem* addLine(int z, int index) { return add<LineItem>(z, index); }
+    LabelItem* addLabel(int z, int index) { return add<LabelItem>(z, index); }
+    PictureItem* addPicture(int z, int index) { return add<PictureItem>(z, index); }
+    CircleShape* addCircle(int z, int index) { return add<CircleShape>(z, index); }
+    // A hidden copy of an item with all its properties, its z too, as a new element of its
+    // array.
     template <class T>
     T* loadCopy(const T& src, int index)
     {
@@ -81,6 +83,7 @@ public:
     // --- pointer routing ----------------------------------------------------------------
     std::function<void(int button, int shift, float x, float y)> onMouseDown, onMouseMove,
         onMouseUp;
+    // The click of an item that clicks (a picture), with the item's index.
     std::function<void(int index)> onPictureClick;
 
     // A press on the canvas whose button has not come up yet (a drag, a stroke, a line).
@@ -129,9 +132,9 @@ protected:
 private:
     void adopt(Item* item);
     template <class T>
-    T* add(Layer layer, int index)
+    T* add(int z, int index)
     {
-        T* item = new T(this, layer, index);
+        T* item = new T(this, z, index);
         adopt(item);
         return item;
     }
@@ -143,7 +146,7 @@ private:
 
     Raster raster_;
     int drawWidth_ = 1;
-    std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
+    std::vector<std::unique_ptr<Item>> items_;  // bottom to top
     QBasicTimer frameTimer_;  // the scheduler's; runs only while a change waits for its frame
     QElapsedTimer clock_;
     qint64 frameNs_ = -1;

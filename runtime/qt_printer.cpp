@@ -76,7 +76,7 @@ std::vector<Piece> record(QWidget& window, qreal scale)
         if (const auto* page = dynamic_cast<const PagePainter*>(&w))
             page->paintForPage(p, {PaintTarget::Page, scale});
         else if (label && label->textFormat() == Qt::PlainText && label->pixmap().isNull() &&
-            label->children().isEmpty() && madeUpBold(label->font()))
+                 label->children().isEmpty() && madeUpBold(label->font()))
             drawHeavyLabel(p, *label);
         else
             w.render(&p, QPoint(), QRegion(), flags);

@@ -167,7 +167,9 @@ void Raster::restore(const State& s)
 
 size_t Raster::byteCost(const State& s)
 {
-    auto bytes = [](const QImage& img) { return size_t(std::max<qsizetype>(img.sizeInBytes(), 0)); };
+    auto bytes = [](const QImage& img) {
+        return size_t(std::max<qsizetype>(img.sizeInBytes(), 0));
+    };
     size_t n = sizeof(State) + bytes(s.image) + s.count * sizeof(Stroke);
     if (s.background.image) n += bytes(*s.background.image) + s.background.count * sizeof(Stroke);
     return n;

@@ -51,7 +51,7 @@ public:
     std::optional<Strokes> strokes() const;
     size_t strokeCount() const { return complete_ ? count_ : 0; }
 
-    // The background picture as it stands, to be put back when a print makes no page.
+    // The background picture as it stands, to be put back later.
     struct Background;
     Background backgroundState() const;
     // The raster and its record stay as they are.

@@ -9,8 +9,7 @@ namespace rt {
 
 RepaintScheduler::RepaintScheduler(const QRect& area, Hooks hooks)
     : area_(area), hooks_(std::move(hooks))
-{
-}
+{}
 
 void RepaintScheduler::mark(const QRectF& r)
 {

@@ -61,8 +61,8 @@ private slots:
         QTest::newRow("exactly the bound") << size_t(0) << max << true;
         QTest::newRow("one past the bound") << size_t(0) << max + 1 << false;
         QTest::newRow("the bound, partly in the background") << max / 2 << max - max / 2 << true;
-        QTest::newRow("one past, partly in the background") << max / 2 << max - max / 2 + 1
-                                                            << false;
+        QTest::newRow("one past, partly in the background")
+            << max / 2 << max - max / 2 + 1 << false;
     }
     void recordBound()
     {

@@ -17,14 +17,14 @@ struct Host {
     std::vector<QRect> repaints;
     int timerMs = -1;  // running, with this delay; -1 stopped
     int timerStarts = 0;
-    rt::RepaintScheduler s{QRect(0, 0, 802, 626),
-                           {[this](const QRect& r) { repaints.push_back(r); },
-                            [this](int ms) {
-                                timerMs = ms;
-                                ++timerStarts;
-                            },
-                            [this] { timerMs = -1; }, [this] { return now; },
-                            [this] { return frame; }}};
+    rt::RepaintScheduler s{
+        QRect(0, 0, 802, 626),
+        {[this](const QRect& r) { repaints.push_back(r); },
+         [this](int ms) {
+             timerMs = ms;
+             ++timerStarts;
+         },
+         [this] { timerMs = -1; }, [this] { return now; }, [this] { return frame; }}};
 
     QRegion repainted() const
     {
