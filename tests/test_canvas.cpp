@@ -256,13 +256,15 @@ private slots:
         QTest::qWait(frameMs / 4);
         QCOMPARE(spy.paints, 1);
         QTest::qWait(frameMs);  // the frame is due, but nothing asks for it: still waiting
-        if (clock.elapsed() < 2 * frameMs - 20) {
-            QCOMPARE(spy.paints, 1);
-            testutil::move(f, 430, 125);  // this move takes both changes along
-            QApplication::processEvents();
-            QCOMPARE(spy.paints, 2);
-            QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
-        }
+        // A machine too slow to be back within the frame after it lets the timer paint first,
+        // and what follows needs the move to have painted.
+        if (clock.elapsed() >= 2 * frameMs - 20)
+            QSKIP("the machine was late: the change going with the next move was not checked");
+        QCOMPARE(spy.paints, 1);
+        testutil::move(f, 430, 125);  // this move takes both changes along
+        QApplication::processEvents();
+        QCOMPARE(spy.paints, 2);
+        QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
         // No move after this one: the timer paints it, a frame after the frame.
         spy.paints = 0;
         testutil::move(f, 440, 125);
@@ -307,6 +309,9 @@ private slots:
         QTest::newRow("top end left") << QLineF(330, 125, 108, 576);
         QTest::newRow("both ends") << QLineF(420, 100, 150, 600);
         QTest::newRow("short, one box") << QLineF(300, 300, 340, 360);
+        // Moved above its old place: the new halves meet on y = 64, far from q, where the old
+        // line changes nothing.
+        QTest::newRow("split away from q") << QLineF(400, 5, 250, 115);
     }
     void turnedLineRepaintsItsPixelsInTwoBoxes()
     {
