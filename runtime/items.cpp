@@ -135,7 +135,7 @@ void LineItem::paint(QPainter& p, const PaintTarget&) const
 {
     double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
     // Only the part inside the area being painted is drawn: a small repaint across a long
-    // grid line then costs a few dots, not the whole line.
+    // line then costs a few dots, not the whole line.
     ClipBox box = lineBox(width_);
     const QRectF clip = p.clipBoundingRect();
     if (!clip.isEmpty()) {

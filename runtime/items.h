@@ -50,8 +50,8 @@ protected:
     friend class Canvas;
 };
 
-// x at both ends of an overlay line out of use (a free straight-line slot, the copy of ell):
-// outside the canvas. Such a line is parked rather than hidden.
+// x at both ends of an overlay line out of use: outside the canvas. Such a line is parked
+// rather than hidden.
 inline constexpr double kParkedX = 1000;
 
 class LineItem final : public Item {

@@ -50,7 +50,7 @@ QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w
         return QRectF();
     if (!clipSegment(x1, y1, x2, y2, box)) return QRectF();
     // Painted in device pixels with no transform: on a HiDPI raster the painter's scaled path
-    // takes about twice as long for the thin pens, and this runs on every pointer move.
+    // takes about twice as long for thin segments, and this runs on every pointer move.
     image();
     const qreal dpr = image_.devicePixelRatio();
     image_.setDevicePixelRatio(1);

@@ -46,7 +46,7 @@ public:
     // The raster's current image becomes the background picture, its record with it.
     void toBackground();
 
-    // Every segment painted since the raster was last cleared, in order, the eraser's white
+    // Every segment painted since the raster was last cleared, in order, white ones
     // included, after the background picture's own; or nothing once it ran past its bound.
     std::optional<Strokes> strokes() const;
     size_t strokeCount() const { return complete_ ? count_ : 0; }

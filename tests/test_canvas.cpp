@@ -145,6 +145,30 @@ private slots:
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr) == qRgb(0, 255, 0), stroke);
     }
 
+    // A state of the raster taken and put back shows again, with its record, and the whole
+    // drawing area is repainted.
+    void rasterStateComesBack()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.gamen->setDrawWidth(6);
+        f.gamen->paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
+        const rt::Raster::State kept = f.gamen->rasterState();
+        f.gamen->clearRaster();
+        f.gamen->paintSegment(600, 610, 700, 610, QColor(255, 0, 0));
+        QTRY_VERIFY(f.gamen->dirtyRegion().isEmpty());
+        f.gamen->setFrameInterval(1'000'000'000);  // keep the repaint waiting
+        QTest::qWait(5);
+        f.gamen->restoreRaster(kept);
+        QCOMPARE(f.gamen->strokeCount(), size_t(1));
+        const qreal dpr = f.gamen->raster().devicePixelRatio();
+        const QImage img = paintAll(f, dpr);
+        QCOMPARE(img.pixel(QPoint(740, 30) * dpr), qRgb(0, 255, 0));
+        QCOMPARE(img.pixel(QPoint(650, 610) * dpr), qRgb(255, 255, 255));
+        QCOMPARE(f.gamen->dirtyRegion(), QRegion(0, 0, 802, 626));
+    }
+
     // Every change is repainted, also those made after the repaint was asked for, and the
     // part of the canvas that did not change is left alone.
     void changesAreRepainted()
