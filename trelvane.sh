@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and then runs the program or the tests.
 #   ./trelvane.sh run    build and start the program
-#   ./trelvane.sh test   build and run every test
+#   ./trelvane.sh test   build and run every test; build once more with clang++
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -40,8 +40,11 @@ need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev l
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev valgrind shellcheck)
-  # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
-  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
+  # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers,
+  # man for the manual pages; the guide's pictures are made on a virtual X screen.
+  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db xvfb xdotool imagemagick)
+  # A second compiler, whose warnings differ from GCC's (its -Wconversion checks signedness too).
+  need+=(clang)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -70,6 +73,14 @@ sanitized_tests() {
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
+# The program and the tests built once more with clang++, every warning an error, in a folder of
+# their own; the tests already ran with the GCC build and do not run again.
+clang_build() {
+  local dir=${CLANG_BUILD_DIR:-build-clang}
+  cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTRELVANE_TESTS=ON -DTRELVANE_WERROR=ON >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
 case "$mode" in
   run)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=OFF >/dev/null
@@ -83,6 +94,7 @@ case "$mode" in
       -DTRELVANE_WERROR=ON -DTRELVANE_BENCH=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    clang_build
     sanitized_tests
     ;;
   *)

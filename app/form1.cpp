@@ -22,6 +22,11 @@
 
 namespace {
 
+// The canvas's drawing order, bottom to top: on top of the raster the grid, the figure's lines
+// and marks, the straight lines, the line-name pictures, the point labels, the name label,
+// and the eraser circle above all.
+enum CanvasZ : int { GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, NameLabelZ, CircleZ };
+
 const QColor kWindowGreen(192, 255, 192);
 // Disabled captions: lighter than the black of enabled ones, yet at least 3 : 1 against the
 // green even where anti-aliasing thins the strokes, so they stay readable on a projector.
@@ -132,13 +137,14 @@ void Form1::buildToolbar()
 
     Command5 = button(texts::kLine, 216, 8, 49, 33);
 
-    for (int i = 0; i < 4; ++i) Option2[i] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
+    for (int i = 0; i < 4; ++i)
+        Option2[size_t(i)] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(QString::number(i + 1), this);
         c->setGeometry(280 + 32 * i, 24, 25, 17);
         c->setStyle(toolbarStyle_.get());
         shareBackground(c, kWindowGreen);
-        Check1[i] = c;
+        Check1[size_t(i)] = c;
     }
 
     Command3 = button(texts::kMemo, 464, 8, 49, 33);
@@ -150,18 +156,18 @@ void Form1::buildToolbar()
         shareBackground(l, kWindowGreen);
         l->move(528, i == 0 ? 10 : 27);
         l->adjustSize();
-        Label4[i] = l;
+        Label4[size_t(i)] = l;
     }
 
     for (int i = 0; i < 4; ++i) {
         const int w = i == 3 ? 81 : 57;
-        Option1[4 + i] = option(texts::kPens[i], 560 + 40 * i, 8, w);  // thick row, above
-        Option1[i] = option(texts::kPens[i], 560 + 40 * i, 24, w);     // thin row
+        Option1[size_t(4 + i)] = option(texts::kPens[i], 560 + 40 * i, 8, w);  // thick row, above
+        Option1[size_t(i)] = option(texts::kPens[i], 560 + 40 * i, 24, w);     // thin row
     }
     // Each pen box overlaps its right neighbour; the right one must stay clickable.
     for (int i = 0; i < 4; ++i) {
-        Option1[4 + i]->raise();
-        Option1[i]->raise();
+        Option1[size_t(4 + i)]->raise();
+        Option1[size_t(i)]->raise();
     }
 
     Command1 = button(texts::kInitialScreen, 816, 8, 65, 33);
@@ -171,9 +177,9 @@ void Form1::buildToolbar()
 
     options = std::make_unique<rt::OptionGroup>(this);
     for (int i = 0; i < 8; ++i)
-        options->add(Option1[i], [this, i] { tools::penOption(toolView(), i); });
+        options->add(Option1[size_t(i)], [this, i] { tools::penOption(toolView(), i); });
     for (int i = 0; i < 4; ++i)
-        options->add(Option2[i], [this, i] { tools::colourOption(toolView(), i); });
+        options->add(Option2[size_t(i)], [this, i] { tools::colourOption(toolView(), i); });
     Option1[0]->setChecked(true);  // the one selected option of the design
 }
 
@@ -184,34 +190,33 @@ void Form1::buildCanvas()
                        rt::Canvas::kHeight + 2 * rt::Canvas::kFrame);
     gamen->clearRaster();
 
-    auto lines = [this](ControlArray<rt::LineItem>& arr, rt::Layer layer, int n, QColor c,
-                        int width) {
+    auto lines = [this](ControlArray<rt::LineItem>& arr, CanvasZ z, int n, QColor c, int width) {
         for (int i = 0; i < n; ++i) {
-            rt::LineItem* l = gamen->addLine(layer, i);
+            rt::LineItem* l = gamen->addLine(z, i);
             l->setColor(c);
             l->setWidth(width);
             arr.add(l);
         }
     };
     const QColor red(255, 0, 0), grey(192, 192, 192);
-    lines(Line5, rt::Layer::Grid, 1, grey, 1);
-    lines(Line6, rt::Layer::Grid, 1, grey, 1);
-    lines(Line1, rt::Layer::Figure, 5, Qt::black, 4);
-    lines(Line2, rt::Layer::Figure, 1, red, 4);
+    lines(Line5, GridZ, 1, grey, 1);
+    lines(Line6, GridZ, 1, grey, 1);
+    lines(Line1, FigureZ, 5, Qt::black, 4);
+    lines(Line2, FigureZ, 1, red, 4);
     {
-        rt::LineItem* l = gamen->addLine(rt::Layer::Figure, 1);
+        rt::LineItem* l = gamen->addLine(FigureZ, 1);
         l->setWidth(4);
         Line2.add(l);
-        l = gamen->addLine(rt::Layer::Figure, 2);
+        l = gamen->addLine(FigureZ, 2);
         l->setWidth(4);
         Line2.add(l);
     }
-    lines(Line3, rt::Layer::Figure, 6, QColor(0, 0, 255), 2);
-    lines(Line4, rt::Layer::Straight, 5, red, 4);
+    lines(Line3, FigureZ, 6, QColor(0, 0, 255), 2);
+    lines(Line4, StraightZ, 5, red, 4);
 
     static const char* names[5] = {"ell", "m", "p", "q", "r"};  // as figure::Picture
     for (int i = 0; i < 5; ++i) {
-        rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
+        rt::PictureItem* pic = gamen->addPicture(PicturesZ, i);
         pic->setPicture(picture(names[i]), doubledPictureFile(names[i]));
         Image1.add(pic);
     }
@@ -219,7 +224,7 @@ void Form1::buildCanvas()
     static const int widths[6] = {24, 22, 23, 34, 32, 33};
     const QFont mincho = rt::minchoFont(29, true);
     for (int i = 0; i < 6; ++i) {
-        rt::LabelItem* l = gamen->addLabel(rt::Layer::PointLabels, i);
+        rt::LabelItem* l = gamen->addLabel(PointLabelsZ, i);
         l->setFont(mincho);
         l->setColors(Qt::black, Qt::white);
         l->setFixedSize(QSizeF(widths[i], 29));
@@ -227,14 +232,14 @@ void Form1::buildCanvas()
         Label2.add(l);
     }
 
-    Label5 = gamen->addLabel(rt::Layer::NameLabel, 0);
+    Label5 = gamen->addLabel(NameLabelZ, 0);
     Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name
     Label5->setColors(Qt::black, Qt::white);
     Label5->setAutoSize();
     Label5->setLeft(16);
     Label5->setTop(16);
 
-    Shape1 = gamen->addCircle(rt::Layer::Circle, 0);
+    Shape1 = gamen->addCircle(CircleZ, 0);
     Shape1->setLeft(472);
     Shape1->setTop(328);
     Shape1->setWidth(57);
@@ -243,6 +248,10 @@ void Form1::buildCanvas()
 
 void Form1::bindEvents()
 {
+    // Each tool's on/off shows on its button's caption from here on.
+    st.memoOn.showOn(Command3);
+    st.gridOn.showOn(Command4);
+    st.lineModeOn.showOn(Command5);
     connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
@@ -251,7 +260,7 @@ void Form1::bindEvents()
     connect(Command6, &QPushButton::clicked, this,
             [this] { printing::printWithName(printView()); });
     for (int i = 0; i < 5; ++i)
-        rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(toolView(), i); });
+        rt::bindCheckBox(Check1[size_t(i)], [this, i] { tools::slotBox(toolView(), i); });
 
     gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
@@ -262,7 +271,7 @@ void Form1::bindEvents()
 void Form1::setFocusOrder()
 {
     std::vector<QWidget*> order = {gamen, Command1, Command2, Command3};
-    for (int i = 0; i < 8; ++i) order.push_back(Option1[i]);
+    for (QRadioButton* o : Option1) order.push_back(o);
     order.push_back(Command4);
     order.push_back(Command5);
     for (auto* c : Check1) order.push_back(c);
