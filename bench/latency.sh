@@ -25,8 +25,12 @@ runs=${RUNS:-3}
 passes=${PASSES:-6}
 dnum=${DISPLAY_NUMBER:-19}
 busy=${BUSY:-0}
+# The probe from the first build that has one (a build folder may hold only a program).
 probe=${builds[0]}/bench/latency_probe
-known=${builds[0]}/bench/known_delay
+for b in "${builds[@]}"; do
+    [[ -x $b/bench/latency_probe ]] && { probe=$b/bench/latency_probe; break; }
+done
+known=$(dirname "$probe")/known_delay
 
 # Who is measured: label, window title, command.
 labels=() titles=() cmds=()
@@ -43,7 +47,7 @@ done
 for d in ${KNOWN_DELAY:-}; do
     labels+=("known_delay:${d}ms") titles+=('^known delay$') cmds+=("$known $d SCALE")
 done
-for f in "$probe" "$known"; do
+for f in "$probe" ${KNOWN_DELAY:+"$known"}; do
     [[ -x $f ]] || { echo "missing $f: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
 done
 [[ -e /tmp/.X11-unix/X$dnum ]] && { echo "display :$dnum is taken" >&2; exit 1; }
