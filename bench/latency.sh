@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Motion-to-frame latency of ell's top-end drag in the real window, measured from outside by
 # bench/latency_probe (XTest motions, the X server's damage reports, the screen row read back
-# to tell which motion each frame shows), on an Xvfb display of its own. For each build given:
-# the program, and bench/repaint_floor drawing the red line (the same boxes, the same repaint
-# rule, nothing of the figure). All of them take turns, RUNS times at each rate and scale, so
-# that a busy machine slows them alike; then the medians of the runs.
+# to tell which motion each frame shows), on an Xvfb display of its own: the program of each
+# build given, and the first build's bench/repaint_floor drawing the red line (the same boxes,
+# the same repaint scheduler, nothing of the figure). All of them take turns, RUNS times at
+# each rate and scale, so that a busy machine slows them alike; then the medians of the runs.
 #   bench/latency.sh BUILD_DIR [BUILD_DIR ...]
 #   env: RATES ("60 125 250" moves a second), SCALES ("1 2": QT_SCALE_FACTOR), RUNS (3),
 #        PASSES (6 sweeps of ell's top end, 80 moves each), DISPLAY_NUMBER (19),
@@ -32,15 +32,15 @@ for b in "${builds[@]}"; do
 done
 known=$(dirname "$probe")/known_delay
 
-# Who is measured: label, window title, command.
+# Who is measured: label, window title, command. The floor is the first build's: the others'
+# programs are measured against it.
 labels=() titles=() cmds=()
 for b in "${builds[@]}"; do
     name=$(basename "$b")
-    for f in "$b/app/trelvane" "$b/bench/repaint_floor"; do
-        [[ -x $f ]] || { echo "missing $f: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
-    done
+    [[ -x $b/app/trelvane ]] || { echo "missing $b/app/trelvane" >&2; exit 1; }
     labels+=("trelvane:$name") titles+=('^Trelvane \(by Ostrevik\)$') cmds+=("$b/app/trelvane")
-    if [[ ${FLOOR:-1} == 1 ]]; then
+    if [[ ${FLOOR:-1} == 1 && $b == "${builds[0]}" ]]; then
+        [[ -x $b/bench/repaint_floor ]] || { echo "missing $b/bench/repaint_floor: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
         labels+=("floor:$name") titles+=('^bare window$') cmds+=("env REPAINT_FLOOR_LINE=1 $b/bench/repaint_floor")
     fi
 done
