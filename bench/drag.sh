@@ -51,8 +51,11 @@ done
 [[ -e /tmp/.X11-unix/X$dnum ]] && { echo "display :$dnum is taken" >&2; exit 1; }
 export QT_SCALE_FACTOR=$s
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+own_runtime=
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    own_runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$own_runtime
+fi
 # -noreset: the server stays up when its last client goes, or a start may find it gone.
 Xvfb ":$dnum" -screen 0 $((1280 * s))x$((1024 * s))x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
@@ -65,6 +68,7 @@ cleanup() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
     kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
     rm -f "$out" "$out.d"
+    [[ -n $own_runtime ]] && rm -rf "$own_runtime"
 }
 trap cleanup EXIT
 export DISPLAY=":$dnum"
