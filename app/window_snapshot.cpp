@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window_snapshot.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <unordered_set>
+
+#include "app/form1.h"
+#include "runtime/controls.h"
+
+namespace {
+
+template <class F>
+void forEachLineArray(const Form1& f, F fn)
+{
+    for (const ControlArray<rt::LineItem>* a : {&f.Line1, &f.Line2, &f.Line3, &f.Line4, &f.Line5, &f.Line6})
+        fn(*a);
+}
+
+std::array<QRadioButton*, 12> options(const Form1& f)
+{
+    std::array<QRadioButton*, 12> all{};
+    for (size_t i = 0; i < 8; ++i) all[i] = f.Option1[i];
+    for (size_t i = 0; i < 4; ++i) all[8 + i] = f.Option2[i];
+    return all;
+}
+
+std::array<QPushButton*, 3> captions(const Form1& f) { return {f.Command3, f.Command4, f.Command5}; }
+
+bool sameFigure(const figure::State& a, const figure::State& b)
+{
+    return a.pY == b.pY && a.qY == b.qY && a.rY == b.rY && a.ellTopX == b.ellTopX &&
+           a.ellTopY == b.ellTopY && a.ellBottomX == b.ellBottomX && a.ellBottomY == b.ellBottomY &&
+           a.mTopX == b.mTopX && a.mTopY == b.mTopY && a.mBottomX == b.mBottomX &&
+           a.mBottomY == b.mBottomY && a.copyTopX == b.copyTopX && a.copyTopY == b.copyTopY &&
+           a.copyBottomX == b.copyBottomX && a.copyBottomY == b.copyBottomY && a.xA == b.xA &&
+           a.xB == b.xB && a.xC == b.xC && a.xAPrime == b.xAPrime && a.xBPrime == b.xBPrime &&
+           a.xCPrime == b.xCPrime && a.copyQX == b.copyQX && a.ellExtShown == b.ellExtShown &&
+           a.mExtShown == b.mExtShown && a.dragTarget == b.dragTarget;
+}
+
+bool sameTools(const tools::State& a, const tools::State& b)
+{
+    return int(a.memoOn) == int(b.memoOn) && int(a.lineModeOn) == int(b.lineModeOn) &&
+           a.penDown == b.penDown && a.lineDrawing == b.lineDrawing && a.lineSlot == b.lineSlot &&
+           a.penColor == b.penColor && a.lineColor == b.lineColor &&
+           int(a.gridOn) == int(b.gridOn);
+}
+
+}  // namespace
+
+WindowSnapshot captureWindow(const Form1& f)
+{
+    WindowSnapshot s;
+    s.figure = f.st;
+    s.tools = f.st;
+    forEachLineArray(f, [&](const ControlArray<rt::LineItem>& a) {
+        for (const rt::LineItem* l : a)
+            s.lines.push_back({l->X1(), l->Y1(), l->X2(), l->Y2(), l->color().rgba(), l->visible()});
+    });
+    for (const rt::PictureItem* p : f.Image1) s.pictures.emplace_back(p->left(), p->top());
+    for (const rt::LabelItem* l : f.Label2) s.labels.emplace_back(l->left(), l->top());
+    s.circleShown = f.Shape1->visible();
+    s.circleWidth = f.Shape1->width();
+    s.drawWidth = f.gamen->drawWidth();
+    for (size_t i = 0; i < 5; ++i) s.boxes[i] = rt::checkValue(f.Check1[i]);
+    const auto all = options(f);
+    for (size_t i = 0; i < all.size(); ++i) {
+        s.enabled[i] = all[i]->isEnabled();
+        if (all[i]->isChecked()) s.selected = int(i);
+    }
+    const auto c = captions(f);
+    for (size_t i = 0; i < c.size(); ++i) s.bold[i] = rt::isBold(c[i]);
+    return s;
+}
+
+void restoreWindow(Form1& f, const WindowSnapshot& s)
+{
+    // The controls first: setting a box runs its handler, which may park its line; every item
+    // is put back after that. A selection is put back without running the option's handler:
+    // the fields it would set are restored with the others.
+    const auto all = options(f);
+    for (size_t i = 0; i < all.size(); ++i) all[i]->setEnabled(s.enabled[i]);
+    if (s.selected >= 0) all[size_t(s.selected)]->setChecked(true);
+    for (size_t i = 0; i < 5; ++i) rt::setCheckValue(f.Check1[i], s.boxes[i]);
+
+    static_cast<tools::State&>(f.st) = s.tools;
+    static_cast<figure::State&>(f.st) = s.figure;
+    const auto c = captions(f);
+    for (size_t i = 0; i < c.size(); ++i) rt::setBold(c[i], s.bold[i]);
+
+    size_t k = 0;
+    forEachLineArray(f, [&](const ControlArray<rt::LineItem>& a) {
+        for (rt::LineItem* l : a) {
+            if (k >= s.lines.size()) return;
+            const WindowSnapshot::Line& w = s.lines[k++];
+            l->setEnds(w.x1, w.y1, w.x2, w.y2);
+            l->setColor(QColor::fromRgba(w.color));
+            l->setVisible(w.visible);
+        }
+    });
+    for (size_t i = 0; i < s.pictures.size() && i < size_t(f.Image1.size()); ++i) {
+        f.Image1[int(i)]->setLeft(s.pictures[i].x());
+        f.Image1[int(i)]->setTop(s.pictures[i].y());
+    }
+    for (size_t i = 0; i < s.labels.size() && i < size_t(f.Label2.size()); ++i) {
+        f.Label2[int(i)]->setLeft(s.labels[i].x());
+        f.Label2[int(i)]->setTop(s.labels[i].y());
+    }
+    f.Shape1->setWidth(s.circleWidth);
+    f.Shape1->setVisible(s.circleShown);
+    f.gamen->setDrawWidth(s.drawWidth);
+}
+
+bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
+{
+    return sameFigure(a.figure, b.figure) && sameTools(a.tools, b.tools) && a.lines == b.lines &&
+           a.pictures == b.pictures && a.labels == b.labels && a.circleShown == b.circleShown &&
+           a.circleWidth == b.circleWidth && a.drawWidth == b.drawWidth && a.boxes == b.boxes &&
+           a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold;
+}
+
+size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
+{
+    size_t bytes = 0;
+    for (const WindowSnapshot* s : all) {
+        bytes += sizeof(WindowSnapshot);
+        bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line);
+        bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF);
+    }
+    return bytes;
+}
