@@ -40,8 +40,8 @@ void moveByKey(const View& f, const Keyboard& k, double dx, double dy)
     if (k.chosen == DragTarget::Nothing) return;
     // As a pointer move from the recorded position by (dx, dy): the move measures from there.
     // The record is not written: the pointer itself has not moved.
-    const double x = f.st.lastX + dx;
-    const double y = double(f.st.lastY) + dy;
+    const double x = f.pointer.lastX + dx;
+    const double y = double(f.pointer.lastY) + dy;
     f.st.dragTarget = k.chosen;
     figureMove(f, float(x), float(y));
     f.st.dragTarget = DragTarget::Nothing;
