@@ -19,6 +19,15 @@ void record(rt::PointerRecord& p, float x, float y)
 void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
 {
     WindowState& s = st;
+    // A line chosen by key is let go first, as a step of its own.
+    if (keyboard.chosen != figure::DragTarget::Nothing) {
+        figure::releaseByKey(figureView(), keyboard);
+        announceChoice();
+        endStep();
+    }
+    // A left press begins a step in every mode: a drag, a stroke, a line. It ends at the
+    // release, unless it changed nothing.
+    if (button == rt::LeftButton) beginStep();
     if (button == rt::LeftButton) {
         if (figureMode(s)) {
             // The first move measures from the last move before the press, so nothing jumps.
@@ -28,7 +37,8 @@ void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
         if (s.memoOn == 1) tools::penPress(toolView(), x, y);
         if (s.lineModeOn == 1) tools::linePress(toolView(), x, y);
     }
-    if (button == rt::RightButton) ShowInitialScreen(*this);
+    // What a press under way did so far is a step; the initial screen is one of its own.
+    if (button == rt::RightButton) step([this] { ShowInitialScreen(*this); });
     record(s, x, y);
 }
 
@@ -51,8 +61,10 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
     WindowState& s = st;
     if (figureMode(s)) {
         figure::figureRelease(figureView());
+        endStep();
         return;
     }
     if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
     if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);
+    endStep();
 }
