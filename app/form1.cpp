@@ -97,6 +97,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
 
 Form1::~Form1()
 {
+    // The canvas's keys come here no more: a focus leaving a canvas being deleted ends nothing.
+    gamen->removeEventFilter(this);
     // The controls use the toolbar style; they go before it does.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -264,7 +266,7 @@ void Form1::bindEvents()
         connect(box, &QAbstractButton::clicked, this, [this, box] {
             std::optional<WindowSnapshot> before = std::move(boxStart_);
             boxStart_.reset();
-            if (before && rt::checkValue(box) == 0 && !sameWindow(*before, captureWindow(*this)))
+            if (before && rt::checkValue(box) == 0 && stepChanged(*before, captureWindow(*this)))
                 history.record(std::move(*before));
         });
         rt::bindCheckBox(box, [this, i] { tools::slotBox(toolView(), i); });

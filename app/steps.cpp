@@ -22,7 +22,7 @@ void Form1::endStep()
     WindowSnapshot before = std::move(*stepStart_);
     stepStart_.reset();
     // A click that moved nothing, a press that grabbed nothing: no step to undo.
-    if (!sameWindow(before, captureWindow(*this))) history.record(std::move(before));
+    if (stepChanged(before, captureWindow(*this))) history.record(std::move(before));
 }
 
 void Form1::settle()

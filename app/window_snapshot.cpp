@@ -121,6 +121,22 @@ bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
            a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold;
 }
 
+bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)
+{
+    if (before.lines.size() != after.lines.size()) return true;
+    // A line parked off the canvas in both shows nothing: its colour alone makes no step (a
+    // release paints the parked copy of ell black).
+    WindowSnapshot b = before;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        WindowSnapshot::Line& l = b.lines[i];
+        const WindowSnapshot::Line& a = after.lines[i];
+        if (l.x1 == float(rt::kParkedX) && l.x2 == float(rt::kParkedX) && a.x1 == l.x1 &&
+            a.x2 == l.x2)
+            l.color = a.color;
+    }
+    return !sameWindow(b, after);
+}
+
 size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
 {
     size_t bytes = 0;

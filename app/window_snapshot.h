@@ -44,5 +44,7 @@ WindowSnapshot captureWindow(const Form1& f);
 void restoreWindow(Form1& f, const WindowSnapshot& s);
 // The two show the same: every field, item, control and the raster alike.
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b);
+// A step from one to the other changed what the window shows or holds.
+bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after);
 // What a set of snapshots holds in bytes, each shared picture and record counted once.
 size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all);

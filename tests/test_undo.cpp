@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and redo in the real window: each kind of step undone and redone by its keys, compared
+// with the state it must return to, pixel for pixel and field for field.
+#include <QTest>
+
+#include "testutil.h"
+#include "tools_testutil.h"
+#include "undo_testutil.h"
+#include "window_test.h"
+
+using undotest::look;
+
+class TestUndo : public testutil::WindowTest {
+    Q_OBJECT
+
+    // A script as the tool tests write it, with one more action: F drags ell's top end 40
+    // pixels to the right, Q drags q 30 pixels down. Each script gets a driver of its own, so
+    // its n-th D follows the n-th line of the drags.
+    QString run(const QString& script)
+    {
+        toolstest::Driver d(*f);
+        for (const QString& t : script.split(u' ', Qt::SkipEmptyParts)) {
+            if (t == QStringLiteral("F"))
+                testutil::drag(*f, 400, 125, 440, 125);
+            else if (t == QStringLiteral("Q"))
+                testutil::drag(*f, 30, 350, 30, 380);
+            else if (const QString e = d.run(t); !e.isEmpty())
+                return e;
+        }
+        return {};
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::ControlModifier)
+    {
+        QTest::keyClick(f.get(), k, mods);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        WindowTest::init();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    }
+
+    void undoRedoEachStep_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("stroke") << "M" << "D";
+        QTest::newRow("stroke with the thick blue pen") << "M P6" << "D";
+        QTest::newRow("erase") << "M D P3" << "D";
+        QTest::newRow("straight line") << "L" << "D";
+        QTest::newRow("fifth line ends the mode") << "L D D D D" << "D";
+        QTest::newRow("untick a box") << "L D D" << "T1";
+        QTest::newRow("figure drag") << "" << "F";
+        QTest::newRow("drag q") << "G" << "Q";
+        QTest::newRow("grid on") << "" << "G";
+        QTest::newRow("grid off") << "G" << "G";
+        QTest::newRow("initial screen, button") << "M D G L D" << "I";
+        QTest::newRow("initial screen, right press") << "F M D L D" << "R";
+        QTest::newRow("initial screen, right press in memo mode") << "L D M P7 D" << "R";
+    }
+    void undoRedoEachStep()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, step);
+        QCOMPARE(run(setup), QString());
+        const undotest::Look before = look(*f);
+        QCOMPARE(run(step), QString());
+        const undotest::Look after = look(*f);
+        QVERIFY2(!undotest::differences(after, before).isEmpty(), "the step changed nothing");
+
+        key(Qt::Key_Z);
+        COMPARE_LOOK(look(*f), before);
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        COMPARE_LOOK(look(*f), after);
+        key(Qt::Key_Z);
+        COMPARE_LOOK(look(*f), before);
+        key(Qt::Key_Y);
+        COMPARE_LOOK(look(*f), after);
+        // Nothing more to redo: the keys change nothing.
+        key(Qt::Key_Y);
+        COMPARE_LOOK(look(*f), after);
+    }
+
+    void walkBackToTheStart()
+    {
+        // Five steps of different kinds, undone one by one to the window as it started, then
+        // all redone.
+        std::vector<undotest::Look> states{look(*f)};
+        for (const char* s : {"M D", "L D", "F", "G", "T1", "I"}) {
+            QCOMPARE(run(QString::fromLatin1(s)), QString());
+            states.push_back(look(*f));
+        }
+        for (size_t i = states.size() - 1; i-- > 0;) {
+            key(Qt::Key_Z);
+            COMPARE_LOOK(look(*f), states[i]);
+        }
+        key(Qt::Key_Z);  // nothing before the start
+        COMPARE_LOOK(look(*f), states[0]);
+        for (size_t i = 1; i < states.size(); ++i) {
+            key(Qt::Key_Y);
+            COMPARE_LOOK(look(*f), states[i]);
+        }
+    }
+
+    void aNewStepClearsRedo()
+    {
+        QCOMPARE(run("M D D"), QString());
+        const undotest::Look one = look(*f);
+        key(Qt::Key_Z);
+        QCOMPARE(run("P2 D"), QString());
+        const undotest::Look other = look(*f);
+        key(Qt::Key_Y);
+        COMPARE_LOOK(look(*f), other);
+        key(Qt::Key_Z);
+        QVERIFY(!undotest::differences(look(*f), one).isEmpty());
+    }
+
+    void nothingChangedIsNoStep_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("idle");
+        QTest::newRow("a click in memo mode") << "M" << "K";
+        QTest::newRow("a press on nothing in figure mode") << "" << "K";
+        QTest::newRow("a second initial screen") << "M D I" << "I";
+    }
+    void nothingChangedIsNoStep()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, idle);
+        QCOMPARE(run(setup), QString());
+        const size_t steps = f->history.undoSteps();
+        QCOMPARE(run(idle), QString());
+        QCOMPARE(f->history.undoSteps(), steps);
+    }
+
+    void undoDuringAHeldStroke()
+    {
+        // The stroke under way ends where the pointer was last seen and is the step undone.
+        QCOMPARE(run("M"), QString());
+        const undotest::Look before = look(*f);
+        testutil::move(*f, 100, 500, Qt::NoButton);
+        testutil::press(*f, 100, 500);
+        testutil::move(*f, 200, 520);
+        testutil::move(*f, 300, 540);
+        key(Qt::Key_Z);
+        QCOMPARE(f->st.penDown, 0);
+        COMPARE_LOOK(look(*f), before);
+        testutil::move(*f, 400, 560);  // the button is still down, but the stroke is over
+        testutil::release(*f, 400, 560);
+        COMPARE_LOOK(look(*f), before);
+    }
+
+    void printKeepsItsNameAndBackground()
+    {
+        // What a print leaves, the name label and the background picture, stays through undo
+        // and redo; the rest goes back as it was.
+        QCOMPARE(run("M D"), QString());
+        f->Label5->setCaption(QStringLiteral("山田"));
+        f->gamen->rasterToBackground();
+        const undotest::Look printed = look(*f);
+        QCOMPARE(run("D"), QString());
+        key(Qt::Key_Z);
+        COMPARE_LOOK(look(*f), printed);
+        key(Qt::Key_Z);  // the first stroke goes from the raster, not from the background
+        QCOMPARE(f->Label5->caption(), QStringLiteral("山田"));
+        QVERIFY(f->gamen->hasBackground());
+        QCOMPARE(f->st.memoOn, 0);
+        QCOMPARE(run("I"), QString());  // the initial screen still brings the printed strokes
+        QCOMPARE(f->gamen->raster(), *f->gamen->background());
+    }
+
+    void boundedOverManySteps()
+    {
+        // Far more steps than the list keeps: the oldest go, the newest 100 stay, and the bytes
+        // held stop growing.
+        QCOMPARE(run("M"), QString());
+        size_t most = 0, atFirstFull = 0;
+        for (int i = 0; i < 400; ++i) {
+            const double y = 60 + (i % 50) * 11;
+            testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3, 2);
+            const size_t b = f->history.bytes();
+            most = std::max(most, b);
+            if (i == 150) atFirstFull = most;
+            QVERIFY(f->history.undoSteps() <= 100);
+        }
+        QVERIFY(most <= f->history.maxBytes());
+        QCOMPARE(most, atFirstFull);
+        for (int i = 0; i < 150; ++i) key(Qt::Key_Z);
+        QVERIFY(!f->history.canUndo());
+        QCOMPARE(f->st.memoOn, 1);  // memo mode was on before every step still kept
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
