@@ -20,8 +20,15 @@ public:
     static constexpr size_t kMaxSteps = 100;
     static constexpr size_t kMaxBytes = size_t(64) << 20;
 
-    explicit History(Measure measure, size_t maxSteps = kMaxSteps, size_t maxBytes = kMaxBytes)
-        : measure_(std::move(measure)), maxSteps_(maxSteps), maxBytes_(maxBytes)
+    // Makes a state smaller in place (say, its pictures compressed); false when it cannot.
+    using Pack = std::function<bool(State&)>;
+
+    explicit History(Measure measure, Pack pack = {}, size_t maxSteps = kMaxSteps,
+                     size_t maxBytes = kMaxBytes)
+        : measure_(std::move(measure)),
+          pack_(std::move(pack)),
+          maxSteps_(maxSteps),
+          maxBytes_(maxBytes)
     {
     }
 
@@ -81,9 +88,23 @@ private:
         return v;
     }
 
-    // The oldest undo goes first; the redo side only when no undo is left, its farthest first.
-    // The newest state always stays, whatever it costs: a step is never lost at once.
+    // Over the bytes, the states are packed first, the oldest first; then, as over the number
+    // of steps, the oldest undo goes; the redo side only when no undo is left, its farthest
+    // first. The newest state always stays, whatever it costs: a step is never lost at once.
     void trim()
+    {
+        if (pack_ && bytes() > maxBytes_) {
+            for (std::deque<State>* side : {&undo_, &redo_})
+                for (State& s : *side)
+                    if (pack_(s) && bytes() <= maxBytes_) {
+                        trimSteps();
+                        return;
+                    }
+        }
+        trimSteps();
+    }
+
+    void trimSteps()
     {
         auto over = [&] {
             const size_t n = undo_.size() + redo_.size();
@@ -98,6 +119,7 @@ private:
     }
 
     Measure measure_;
+    Pack pack_;
     size_t maxSteps_;
     size_t maxBytes_;
     std::deque<State> undo_;  // newest last

@@ -124,6 +124,31 @@ private Q_SLOTS:
         QVERIFY(h.bytes() < (size_t(51) << 20));
     }
 
+    void packedBeforeDropped()
+    {
+        // Over the budget, the oldest states are packed (here to a hundredth) before any goes:
+        // 100 steps of 3 MB each are all kept, the newest as they came.
+        auto pack = [](Block& b) {
+            if (!b.data || b.data->size() < 1000) return false;
+            b.data = std::make_shared<const std::vector<char>>(b.data->size() / 100);
+            return true;
+        };
+        History<Block> h(measure, pack);
+        for (int i = 0; i < 150; ++i) h.record(block(i, size_t(3) << 20));
+        QCOMPARE(h.undoSteps(), size_t(100));
+        QCOMPARE(h.oldest()->step, 50);
+        QVERIFY(h.bytes() <= h.maxBytes());
+        int current = 150;
+        bool newestWhole = false;
+        for (int i = 0; i < 100; ++i) {
+            auto b = h.undo(block(current));
+            if (i == 0) newestWhole = b->data->size() == (size_t(3) << 20);
+            current = b->step;
+        }
+        QVERIFY(newestWhole);
+        QCOMPARE(current, 50);
+    }
+
     void flatOverTenThousandSteps()
     {
         // Steps, undos and redos mixed, each step with a block of its own: the bytes held never
