@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "runtime/cups.h"
+#include "runtime/paint_target.h"
 #include "runtime/texts.h"
 
 namespace rt {
@@ -63,7 +64,7 @@ void drawHeavyLabel(QPainter& p, const QLabel& label)
     p.fillPath(path, label.palette().brush(label.foregroundRole()));
 }
 
-std::vector<Piece> record(QWidget& window)
+std::vector<Piece> record(QWidget& window, qreal scale)
 {
     std::vector<Piece> pieces;
     auto add = [&](QWidget& w, QPoint pos, QWidget::RenderFlags flags) {
@@ -72,8 +73,10 @@ std::vector<Piece> record(QWidget& window)
         QPainter p(&piece.picture);
         p.setRenderHint(QPainter::LosslessImageRendering, true);
         auto* label = qobject_cast<QLabel*>(&w);
-        if (label && label->textFormat() == Qt::PlainText && label->pixmap().isNull() &&
-            label->children().isEmpty() && madeUpBold(label->font()))
+        if (const auto* page = dynamic_cast<const PagePainter*>(&w))
+            page->paintForPage(p, {PaintTarget::Page, scale});
+        else if (label && label->textFormat() == Qt::PlainText && label->pixmap().isNull() &&
+                 label->children().isEmpty() && madeUpBold(label->font()))
             drawHeavyLabel(p, *label);
         else
             w.render(&p, QPoint(), QRegion(), flags);
@@ -248,7 +251,7 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
         return false;
     }
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());
-    const std::vector<Piece> pieces = record(window);
+    const std::vector<Piece> pieces = record(window, scale);
     painter_.save();
     // Pictures of pixels that the controls' style draws go into the PDF losslessly, not as
     // JPEG.
