@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
+
+#include <algorithm>
+
+#include "runtime/palette.h"
 #include "figure/figure.h"
 #include "tools/tools.h"
 
@@ -34,10 +38,14 @@ void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
             figure::figurePress(figureView(), x, y);
             return;
         }
-        if (s.memoOn == 1) tools::penPress(toolView(), x, y);
+        if (s.memoOn == 1) {
+            if (gamen->eraserPointer()) beginEraserEnd(x, y);
+            tools::penPress(toolView(), x, y);
+        }
         if (s.lineModeOn == 1) tools::linePress(toolView(), x, y);
     }
     // What a press under way did so far is a step; the initial screen is one of its own.
+    if (button == rt::RightButton) endEraserEnd();
     if (button == rt::RightButton) step([this] { ShowInitialScreen(*this); });
     record(s, x, y);
 }
@@ -61,10 +69,39 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
     WindowState& s = st;
     if (figureMode(s)) {
         figure::figureRelease(figureView());
+        eraserEnd_.reset();  // the initial screen has put the pen's settings to its own
         endStep();
         return;
     }
     if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
     if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);
+    endEraserEnd();
     endStep();
+}
+
+void Form1::beginEraserEnd(float x, float y)
+{
+    // The eraser of the chosen pen's row, thin or thick, whichever pen it is; the pen comes
+    // back at the release.
+    if (!eraserEnd_)
+        eraserEnd_ = PenSettings{st.penColor, gamen->drawWidth(), Shape1->visible(), Shape1->width()};
+    const QRadioButton* pen = options->selected();
+    const bool thick = pen && std::find(Option1.begin() + 4, Option1.end(), pen) != Option1.end();
+    const int width = thick ? 25 : 15;
+    st.penColor = rt::pal::White;
+    gamen->setDrawWidth(width);
+    Shape1->setVisible(true);
+    Shape1->setWidth(width);
+    tools::centreCircle(toolView(), x, y);
+}
+
+void Form1::endEraserEnd()
+{
+    if (!eraserEnd_) return;
+    const PenSettings p = *eraserEnd_;
+    eraserEnd_.reset();
+    st.penColor = p.penColor;
+    gamen->setDrawWidth(p.drawWidth);
+    Shape1->setWidth(p.circleWidth);
+    Shape1->setVisible(p.circleShown);
 }

@@ -86,7 +86,7 @@ public:
 
     // --- undo, redo and copy --------------------------------------------------------------
     // What the user did to the canvas, a step each, back to the program's start at most.
-    History<WindowSnapshot> history{snapshotBytes};
+    History<WindowSnapshot> history{snapshotBytes, packSnapshot};
     figure::Keyboard keyboard;
     // A step begins: the state it starts from is kept, unless a step is open already.
     void beginStep();
@@ -134,6 +134,16 @@ private:
     void travel(bool back);
     void bindKeys();
     void announceChoice();
+    // The pen's settings while a tablet's eraser end erases in their place.
+    struct PenSettings {
+        int penColor;
+        int drawWidth;
+        bool circleShown;
+        float circleWidth;
+    };
+    std::optional<PenSettings> eraserEnd_;
+    void beginEraserEnd(float x, float y);
+    void endEraserEnd();
     void buildToolbar();
     void buildCanvas();
     void bindEvents();

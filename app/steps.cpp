@@ -51,7 +51,10 @@ QImage Form1::layoutPicture()
 {
     // What the window shows in the layout's area, at the screen's pixel ratio; a keyboard's
     // focus frame is no part of the picture.
-    return grab(QRect(0, 0, kInsideWidth, kInsideHeight)).toImage();
+    gamen->setFocusFrameAllowed(false);
+    QImage picture = grab(QRect(0, 0, kInsideWidth, kInsideHeight)).toImage();
+    gamen->setFocusFrameAllowed(true);
+    return picture;
 }
 
 void Form1::CopyPicture() { QGuiApplication::clipboard()->setImage(layoutPicture()); }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstring>
 #include <unordered_set>
 
 #include "app/form1.h"
@@ -40,6 +41,15 @@ bool sameFigure(const figure::State& a, const figure::State& b)
            a.mExtShown == b.mExtShown && a.dragTarget == b.dragTarget;
 }
 
+// Shared pixels are the same pixels; a stroke paints on a copy of its own.
+bool sameRaster(const rt::Raster::State& a, const rt::Raster::State& b)
+{
+    // A raster not yet made and a made one with nothing on it show the same white.
+    const bool samePixels = a.image.cacheKey() == b.image.cacheKey() || (a.white && b.white);
+    return samePixels && a.white == b.white && a.count == b.count &&
+           a.complete == b.complete && a.pieces == b.pieces && a.dpr == b.dpr;
+}
+
 bool sameTools(const tools::State& a, const tools::State& b)
 {
     return int(a.memoOn) == int(b.memoOn) && int(a.lineModeOn) == int(b.lineModeOn) &&
@@ -72,6 +82,9 @@ WindowSnapshot captureWindow(const Form1& f)
     }
     const auto c = captions(f);
     for (size_t i = 0; i < c.size(); ++i) s.bold[i] = rt::isBold(c[i]);
+    s.raster = f.gamen->rasterState();
+    // An undo never brings back a background picture (a print is not undone): none is kept.
+    s.raster.background = {};
     return s;
 }
 
@@ -111,6 +124,19 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
     f.Shape1->setWidth(s.circleWidth);
     f.Shape1->setVisible(s.circleShown);
     f.gamen->setDrawWidth(s.drawWidth);
+    // The raster as it was, over the background picture the last print made.
+    rt::Raster::State r = s.raster;
+    if (!s.packedPixels.isEmpty()) {
+        const QByteArray raw = qUncompress(s.packedPixels);
+        QImage img(s.packedSize, s.packedFormat);
+        if (!img.isNull() && raw.size() == img.sizeInBytes()) {
+            std::memcpy(img.bits(), raw.constData(), size_t(raw.size()));
+            img.setDevicePixelRatio(s.packedDpr);
+            r.image = img;
+        }
+    }
+    r.background = f.gamen->backgroundState();
+    f.gamen->restoreRaster(r);
 }
 
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
@@ -118,7 +144,8 @@ bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
     return sameFigure(a.figure, b.figure) && sameTools(a.tools, b.tools) && a.lines == b.lines &&
            a.pictures == b.pictures && a.labels == b.labels && a.circleShown == b.circleShown &&
            a.circleWidth == b.circleWidth && a.drawWidth == b.drawWidth && a.boxes == b.boxes &&
-           a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold;
+           a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold &&
+           sameRaster(a.raster, b.raster);
 }
 
 bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)
@@ -137,11 +164,39 @@ bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)
     return !sameWindow(b, after);
 }
 
+bool packSnapshot(WindowSnapshot& s)
+{
+    QImage& img = s.raster.image;
+    if (img.isNull()) return false;
+    // The fastest level: a raster is mostly one colour, and a step waits for this.
+    s.packedPixels = qCompress(img.constBits(), img.sizeInBytes(), 1);
+    s.packedSize = img.size();
+    s.packedFormat = img.format();
+    s.packedDpr = img.devicePixelRatio();
+    img = QImage();
+    return true;
+}
+
 size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
 {
     size_t bytes = 0;
+    std::unordered_set<qint64> images;
+    std::unordered_set<const void*> pieces;
+    auto image = [&](const QImage& img) {
+        if (!img.isNull() && images.insert(img.cacheKey()).second)
+            bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0));
+    };
+    auto record = [&](const auto& list) {
+        for (const auto& piece : list)
+            if (piece && pieces.insert(piece.get()).second)
+                bytes += piece->capacity() * sizeof(rt::Raster::Stroke);
+    };
     for (const WindowSnapshot* s : all) {
-        bytes += sizeof(WindowSnapshot);
+        image(s->raster.image);
+        record(s->raster.pieces);
+        if (s->raster.background.image) image(*s->raster.background.image);
+        record(s->raster.background.pieces);
+        bytes += sizeof(WindowSnapshot) + size_t(s->packedPixels.capacity());
         bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line);
         bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF);
     }

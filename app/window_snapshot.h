@@ -5,11 +5,15 @@
 // canvas raster (shared with the canvas until either changes).
 #include <QPointF>
 #include <QRgb>
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <vector>
 
 #include "figure/figure.h"
+#include "runtime/raster.h"
 #include "tools/tools.h"
 
 class Form1;
@@ -28,7 +32,7 @@ struct WindowSnapshot {
     std::vector<Line> lines;
     std::vector<QPointF> pictures;  // Image1: left, top
     std::vector<QPointF> labels;    // Label2: left, top
-    bool circleShown = false;       // the eraser circle; its place follows the pointer
+    bool circleShown = false;  // the eraser circle; its place follows the pointer, not undo
     float circleWidth = 0;
     int drawWidth = 0;
 
@@ -36,6 +40,14 @@ struct WindowSnapshot {
     std::array<bool, 12> enabled{};      // Option1(0 ... 7), then Option2(0 ... 3)
     int selected = -1;                   // of those twelve, the one selected
     std::array<bool, 3> bold{};          // メモ, 方眼, 直線
+
+    rt::Raster::State raster;  // pixels and record shared, not copied; no background picture
+    // The raster's pixels compressed, once the history has packed this state; its image is
+    // null then.
+    QByteArray packedPixels;
+    QSize packedSize;
+    QImage::Format packedFormat = QImage::Format_Invalid;
+    qreal packedDpr = 1;
 };
 
 WindowSnapshot captureWindow(const Form1& f);
@@ -46,5 +58,7 @@ void restoreWindow(Form1& f, const WindowSnapshot& s);
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b);
 // A step from one to the other changed what the window shows or holds.
 bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after);
+// Compresses the raster's pixels in place; false when there is nothing to compress.
+bool packSnapshot(WindowSnapshot& s);
 // What a set of snapshots holds in bytes, each shared picture and record counted once.
 size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all);

@@ -98,6 +98,8 @@ private Q_SLOTS:
         focusCanvas(*f);
         QTest::keyClick(f->gamen, Qt::Key(choose));
         keys(f->gamen, moves);
+        // The keyboard's focus frame is the one thing the pointer's window does not show.
+        f->gamen->setFocusFrameAllowed(false);
         undotest::Look byKey = undotest::look(*f);
 
         // By the pointer: the same displacements as single moves, from a press on the target.
@@ -196,6 +198,41 @@ private Q_SLOTS:
         QCOMPARE(copied.size(), QSize(qRound(889 * dpr), qRound(687 * dpr)));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  grabbed.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void focusFrameOnlyByKeyboard()
+    {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->Command1->setFocus(Qt::OtherFocusReason);
+        const QImage rest = f->gamen->grab().toImage();
+        const QImage area = testutil::grabCanvas(*f);
+        // A click does not focus the canvas and shows no frame.
+        QTest::mouseClick(f->gamen, Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
+        QVERIFY(!f->gamen->hasFocus());
+        QCOMPARE(f->gamen->grab().toImage(), rest);
+        // Tab does, and the frame shows in the border only: the drawing area is as it was.
+        f->Command6->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(f->Command6, Qt::Key_Tab);
+        QVERIFY(f->gamen->hasFocus());
+        QVERIFY(f->gamen->focusFrameShown());
+        QVERIFY(f->gamen->grab().toImage() != rest);
+        QCOMPARE(testutil::grabCanvas(*f), area);
+        // The copy is the window's picture without the frame.
+        QTest::keyClick(f->gamen, Qt::Key_C, Qt::ControlModifier);
+        f->gamen->setFocusFrameAllowed(false);
+        const QImage unframed = undotest::windowPicture(*f);
+        f->gamen->setFocusFrameAllowed(true);
+        QVERIFY(undotest::windowPicture(*f) != unframed);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 unframed.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(f->gamen->focusFrameShown());
+        // A press of the pointer takes the frame away; a key brings it back.
+        QTest::mouseClick(f->gamen, Qt::LeftButton, Qt::NoModifier, QPoint(600, 600));
+        QVERIFY(!f->gamen->focusFrameShown());
+        QCOMPARE(f->gamen->grab().toImage(), rest);
+        QTest::keyClick(f->gamen, Qt::Key_Escape);
+        QVERIFY(f->gamen->focusFrameShown());
     }
 
     void tabOrderOfTheOtherControls()

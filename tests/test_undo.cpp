@@ -86,22 +86,31 @@ private Q_SLOTS:
 
     void walkBackToTheStart()
     {
-        // Five steps of different kinds, undone one by one to the window as it started, then
-        // all redone.
-        std::vector<undotest::Look> states{look(*f)};
-        for (const char* s : {"M D", "L D", "F", "G", "T1", "I"}) {
-            QCOMPARE(run(QString::fromLatin1(s)), QString());
-            states.push_back(look(*f));
+        // Steps of every kind with mode switches between them (no steps themselves): each undo
+        // gives back the window as it was just before its step, back to the start; each redo
+        // the window as it was before that undo.
+        std::vector<undotest::Look> before;
+        toolstest::Driver d(*f);
+        for (const char* t : {"M", "D", "P6", "D", "L", "D", "D", "F", "G", "T1", "M", "D", "I",
+                              "G", "R"}) {
+            const bool isStep = QByteArray("D F G T1 I R").split(' ').contains(QByteArray(t));
+            if (isStep) before.push_back(look(*f));
+            const QString token = QString::fromLatin1(t);
+            if (token == QStringLiteral("F"))
+                testutil::drag(*f, 400, 125, 440, 125);
+            else
+                QCOMPARE(d.run(token), QString());
         }
-        for (size_t i = states.size() - 1; i-- > 0;) {
+        const undotest::Look last = look(*f);
+        for (size_t i = before.size(); i-- > 0;) {
             key(Qt::Key_Z);
-            COMPARE_LOOK(look(*f), states[i]);
+            COMPARE_LOOK(look(*f), before[i]);
         }
         key(Qt::Key_Z);  // nothing before the start
-        COMPARE_LOOK(look(*f), states[0]);
-        for (size_t i = 1; i < states.size(); ++i) {
+        COMPARE_LOOK(look(*f), before[0]);
+        for (size_t i = 1; i <= before.size(); ++i) {
             key(Qt::Key_Y);
-            COMPARE_LOOK(look(*f), states[i]);
+            COMPARE_LOOK(look(*f), i < before.size() ? before[i] : last);
         }
     }
 
@@ -167,7 +176,8 @@ private Q_SLOTS:
         key(Qt::Key_Z);  // the first stroke goes from the raster, not from the background
         QCOMPARE(f->Label5->caption(), QStringLiteral("山田"));
         QVERIFY(f->gamen->hasBackground());
-        QCOMPARE(f->st.memoOn, 0);
+        QCOMPARE(f->st.memoOn, 1);
+        QVERIFY(testutil::rasterIsWhite(*f));
         QCOMPARE(run("I"), QString());  // the initial screen still brings the printed strokes
         QCOMPARE(f->gamen->raster(), *f->gamen->background());
     }

@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "app/window_snapshot.h"
+#include "testutil.h"
 
 namespace undotest {
 
@@ -25,8 +26,12 @@ struct Look {
     QString name;  // the name label's caption
 };
 
+// The eraser circle follows the pointer, whatever undo does: it is put on one place first,
+// by a move with no button, which changes nothing else while nothing is held. (Under a held
+// press the move would be the press's; the circle is hidden in the figure's mode then.)
 inline Look look(Form1& f)
 {
+    if (!f.gamen->gestureHeld()) testutil::move(f, 795, 620, Qt::NoButton);
     return {windowPicture(f), captureWindow(f), f.gamen->raster(), f.Label5->caption()};
 }
 
@@ -67,8 +72,19 @@ inline QStringList differences(const Look& a, const Look& b)
     if (x.bold != y.bold) d << QStringLiteral("bold captions");
     if (a.raster != b.raster) d << QStringLiteral("raster");
     if (a.name != b.name) d << QStringLiteral("Label5");
-    if (a.picture != b.picture) d << QStringLiteral("picture");
-    if (!sameWindow(x, y) && d.isEmpty()) d << QStringLiteral("sameWindow");
+    if (a.picture != b.picture) {
+        QRect box;
+        for (int py = 0; py < a.picture.height() && py < b.picture.height(); ++py)
+            for (int px = 0; px < a.picture.width() && px < b.picture.width(); ++px)
+                if (a.picture.pixel(px, py) != b.picture.pixel(px, py)) box |= QRect(px, py, 1, 1);
+        d << QStringLiteral("picture (%1,%2 %3x%4)")
+                 .arg(box.x())
+                 .arg(box.y())
+                 .arg(box.width())
+                 .arg(box.height());
+    }
+    if (x.raster.count != y.raster.count || x.raster.complete != y.raster.complete)
+        d << QStringLiteral("stroke record");
     return d;
 }
 
