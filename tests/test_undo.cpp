@@ -184,23 +184,52 @@ private Q_SLOTS:
 
     void boundedOverManySteps()
     {
-        // Far more steps than the list keeps: the oldest go, the newest 100 stay, and the bytes
-        // held stop growing.
+        // Ten thousand steps, grid switches with a stroke among every fifty: the list keeps the
+        // newest 100, and the bytes it holds stay within the budget and flat.
         QCOMPARE(run("M"), QString());
-        size_t most = 0, atFirstFull = 0;
-        for (int i = 0; i < 400; ++i) {
-            const double y = 60 + (i % 50) * 11;
-            testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3, 2);
-            const size_t b = f->history.bytes();
-            most = std::max(most, b);
-            if (i == 150) atFirstFull = most;
+        size_t most = 0, atTwoThousand = 0;
+        for (int i = 0; i < 10000; ++i) {
+            if (i % 50 == 0) {
+                const double y = 60 + (i / 50 % 50) * 11;
+                testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3, 2);
+            } else {
+                f->Command4->click();
+            }
+            most = std::max(most, f->history.bytes());
+            if (i == 2000) atTwoThousand = most;
             QVERIFY(f->history.undoSteps() <= 100);
         }
+        QCOMPARE(f->history.undoSteps(), size_t(100));
         QVERIFY(most <= f->history.maxBytes());
-        QCOMPARE(most, atFirstFull);
+        // What still grows is the raster's own record of its segments, shared by the steps kept
+        // and bounded by the raster: less than a hundredth over eight thousand steps.
+        QVERIFY2(most - atTwoThousand < atTwoThousand / 100,
+                 qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atTwoThousand).arg(most)));
         for (int i = 0; i < 150; ++i) key(Qt::Key_Z);
         QVERIFY(!f->history.canUndo());
         QCOMPARE(f->st.memoOn, 1);  // memo mode was on before every step still kept
+    }
+
+    void packedStepsComeBackWhole()
+    {
+        // Strokes only, each on a raster of its own: past the budget the older pictures are
+        // kept compressed, and an undo to the oldest kept step gives its raster back pixel for
+        // pixel.
+        QCOMPARE(run("M"), QString());
+        QImage oldestKept;
+        const int strokes = 160;
+        for (int i = 0; i < strokes; ++i) {
+            if (i == strokes - 100) oldestKept = f->gamen->raster().copy();
+            const double y = 60 + (i % 50) * 11;
+            testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3 + i % 3, 3);
+            QVERIFY(f->history.bytes() <= f->history.maxBytes());
+        }
+        QCOMPARE(f->history.undoSteps(), size_t(100));
+        for (int i = 0; i < 100; ++i) key(Qt::Key_Z);
+        QVERIFY(!f->history.canUndo());
+        QCOMPARE(f->gamen->raster(), oldestKept);
+        for (int i = 0; i < 100; ++i) key(Qt::Key_Y);
+        QVERIFY(!f->history.canRedo());
     }
 };
 
