@@ -54,6 +54,12 @@ void Form1::gamen_MouseMove(int /*button*/, int /*shift*/, float x, float y)
 {
     WindowState& s = st;
     const tools::View t = toolView();
+    // The eraser end above the canvas in memo mode shows its circle, as the eraser option does;
+    // the pen end, the mouse or another mode brings the pen back.
+    if (s.memoOn == 1 && gamen->eraserPointer())
+        beginEraserEnd(x, y);
+    else if (eraserEnd_ && s.penDown == 0)
+        endEraserEnd();
     tools::centreCircle(t, x, y);
     if (figureMode(s)) {
         figure::figureMove(figureView(), x, y);
@@ -69,7 +75,7 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
     WindowState& s = st;
     if (figureMode(s)) {
         figure::figureRelease(figureView());
-        eraserEnd_.reset();  // the initial screen has put the pen's settings to its own
+        endEraserEnd();
         endStep();
         return;
     }
@@ -83,11 +89,12 @@ void Form1::beginEraserEnd(float x, float y)
 {
     // The eraser of the chosen pen's row, thin or thick, whichever pen it is; the pen comes
     // back at the release.
-    if (!eraserEnd_)
-        eraserEnd_ = PenSettings{st.penColor, gamen->drawWidth(), Shape1->visible(), Shape1->width()};
     const QRadioButton* pen = options->selected();
     const bool thick = pen && std::find(Option1.begin() + 4, Option1.end(), pen) != Option1.end();
     const int width = thick ? 25 : 15;
+    if (!eraserEnd_)
+        eraserEnd_ =
+            PenSettings{st.penColor, gamen->drawWidth(), Shape1->visible(), Shape1->width(), width};
     st.penColor = rt::pal::White;
     gamen->setDrawWidth(width);
     Shape1->setVisible(true);
@@ -101,7 +108,20 @@ void Form1::endEraserEnd()
     const PenSettings p = *eraserEnd_;
     eraserEnd_.reset();
     st.penColor = p.penColor;
-    gamen->setDrawWidth(p.drawWidth);
+    // A width or a circle that a mode change or the initial screen has set meanwhile stays.
+    if (gamen->drawWidth() == p.eraserWidth) gamen->setDrawWidth(p.drawWidth);
     Shape1->setWidth(p.circleWidth);
-    Shape1->setVisible(p.circleShown);
+    Shape1->setVisible(p.circleShown && st.memoOn == 1);
+}
+
+WindowSnapshot Form1::current() const
+{
+    WindowSnapshot s = captureWindow(*this);
+    if (eraserEnd_) {
+        s.tools.penColor = eraserEnd_->penColor;
+        s.drawWidth = eraserEnd_->drawWidth;
+        s.circleShown = eraserEnd_->circleShown;
+        s.circleWidth = eraserEnd_->circleWidth;
+    }
+    return s;
 }

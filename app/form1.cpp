@@ -266,11 +266,11 @@ void Form1::bindEvents()
         QCheckBox* box = Check1[size_t(i)];
         // Unticking a box by hand is a step; the state before it is the one at the press,
         // before the click changed the box.
-        connect(box, &QAbstractButton::pressed, this, [this] { boxStart_ = captureWindow(*this); });
+        connect(box, &QAbstractButton::pressed, this, [this] { boxStart_ = current(); });
         connect(box, &QAbstractButton::clicked, this, [this, box] {
             std::optional<WindowSnapshot> before = std::move(boxStart_);
             boxStart_.reset();
-            if (before && rt::checkValue(box) == 0 && stepChanged(*before, captureWindow(*this)))
+            if (before && rt::checkValue(box) == 0 && stepChanged(*before, current()))
                 history.record(std::move(*before));
         });
         rt::bindCheckBox(box, [this, i] { tools::slotBox(toolView(), i); });

@@ -140,10 +140,14 @@ private:
         int drawWidth;
         bool circleShown;
         float circleWidth;
+        int eraserWidth;  // what the eraser end draws with meanwhile
     };
     std::optional<PenSettings> eraserEnd_;
     void beginEraserEnd(float x, float y);
     void endEraserEnd();
+    // The window's state as it stands, with the pen's own settings where the eraser end has
+    // put its own for a while: what a step starts from and ends at.
+    WindowSnapshot current() const;
     void buildToolbar();
     void buildCanvas();
     void bindEvents();

@@ -13,7 +13,7 @@
 
 void Form1::beginStep()
 {
-    if (!stepStart_) stepStart_ = captureWindow(*this);
+    if (!stepStart_) stepStart_ = current();
 }
 
 void Form1::endStep()
@@ -22,7 +22,7 @@ void Form1::endStep()
     WindowSnapshot before = std::move(*stepStart_);
     stepStart_.reset();
     // A click that moved nothing, a press that grabbed nothing: no step to undo.
-    if (stepChanged(before, captureWindow(*this))) history.record(std::move(before));
+    if (stepChanged(before, current())) history.record(std::move(before));
 }
 
 void Form1::settle()
@@ -40,8 +40,10 @@ void Form1::travel(bool back)
 {
     settle();
     std::optional<WindowSnapshot> to =
-        back ? history.undo(captureWindow(*this)) : history.redo(captureWindow(*this));
-    if (to) restoreWindow(*this, *to);
+        back ? history.undo(current()) : history.redo(current());
+    if (!to) return;
+    eraserEnd_.reset();  // the pen's settings come back with the rest
+    restoreWindow(*this, *to);
 }
 
 void Form1::Undo() { travel(true); }

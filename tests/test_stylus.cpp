@@ -98,6 +98,31 @@ private Q_SLOTS:
         QVERIFY(!testutil::isWhite(rasterAt(*f, 400, 450)));
     }
 
+    void eraserEndAboveTheCanvas()
+    {
+        // Above the canvas the eraser end shows the circle of the row's eraser; the mouse
+        // brings the pen back. An undo meanwhile gives the pen's own settings back.
+        f->Command3->click();
+        f->Option1[4]->click();  // thick red
+        tablet(*f, QEvent::TabletMove, 300, 300, Qt::NoButton);
+        QVERIFY(f->Shape1->visible());
+        QCOMPARE(f->Shape1->width(), 25.f);
+        QCOMPARE(f->Shape1->left(), 300.f - 12.5f);
+        testutil::move(*f, 310, 300, Qt::NoButton);
+        QVERIFY(!f->Shape1->visible());
+        QCOMPARE(f->st.penColor, 12);
+        QCOMPARE(f->gamen->drawWidth(), 6);
+
+        testutil::drag(*f, 100, 450, 700, 450);
+        const undotest::Look drawn = undotest::look(*f);
+        eraserStroke(*f, {300, 450}, {500, 450});
+        tablet(*f, QEvent::TabletMove, 520, 450, Qt::NoButton);  // still above the canvas
+        QTest::keyClick(f.get(), Qt::Key_Z, Qt::ControlModifier);
+        COMPARE_LOOK(undotest::look(*f), drawn);
+        QCOMPARE(f->st.penColor, 12);
+        QCOMPARE(f->gamen->drawWidth(), 6);
+    }
+
     void eraserEndIsThePenElsewhere()
     {
         // In figure mode the eraser end drags as the pen end does; with a line tool it draws a
