@@ -54,7 +54,20 @@ QImage Form1::layoutPicture()
     // What the window shows in the layout's area, at the screen's pixel ratio; a keyboard's
     // focus frame is no part of the picture.
     gamen->setFocusFrameAllowed(false);
-    QImage picture = grab(QRect(0, 0, kInsideWidth, kInsideHeight)).toImage();
+    const QRect area(0, 0, kInsideWidth, kInsideHeight);
+    QImage picture;
+    if (rect().contains(area)) {
+        picture = grab(area).toImage();
+    } else {
+        // A window made smaller than its layout still gives the whole layout, as a print
+        // does: the background, then every control where it stands.
+        const qreal dpr = devicePixelRatioF();
+        picture = QImage((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(palette().color(QPalette::Window));
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) w->render(&picture, w->pos());
+    }
     gamen->setFocusFrameAllowed(true);
     return picture;
 }

@@ -235,6 +235,21 @@ private Q_SLOTS:
         QVERIFY(f->gamen->focusFrameShown());
     }
 
+    void copyOfAWindowSmallerThanItsLayout()
+    {
+        // The window made smaller than its layout: the copy is still the whole layout, as the
+        // window showed it at its own size.
+        f->Command4->click();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        const QImage whole = undotest::windowPicture(*f);
+        f->resize(600, 400);
+        QApplication::processEvents();
+        QTest::keyClick(f.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 whole.convertToFormat(QImage::Format_RGB32));
+    }
+
     void tabOrderOfTheOtherControls()
     {
         // From the print button round the window by Tab: the canvas first, then the controls in
