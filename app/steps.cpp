@@ -44,6 +44,11 @@ void Form1::travel(bool back)
     if (!to) return;
     eraserEnd_.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
+    // A state taken under a held press (a right press during a drag) comes back with nothing
+    // held: no button is down now, and the pointer's moves must not drag or draw.
+    st.dragTarget = figure::DragTarget::Nothing;
+    st.penDown = 0;
+    st.lineDrawing = 0;
 }
 
 void Form1::Undo() { travel(true); }

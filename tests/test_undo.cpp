@@ -145,6 +145,30 @@ private Q_SLOTS:
         QCOMPARE(f->history.undoSteps(), steps);
     }
 
+    void rightPressDuringADrag()
+    {
+        // The drag so far is a step, the initial screen another; undone, the figure stands
+        // where the right press found it, and nothing is held any more.
+        testutil::move(*f, 400, 125, Qt::NoButton);
+        testutil::press(*f, 400, 125);
+        testutil::move(*f, 420, 125);
+        testutil::move(*f, 450, 125);
+        testutil::canvasEvent(*f, QEvent::MouseButtonPress, 450, 125, Qt::RightButton,
+                              Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(f->st.ellTopX, 400.0);
+        testutil::canvasEvent(*f, QEvent::MouseButtonRelease, 450, 125, Qt::RightButton,
+                              Qt::LeftButton);
+        testutil::release(*f, 450, 125);
+        key(Qt::Key_Z);
+        QCOMPARE(f->st.ellTopX, 450.0);
+        QCOMPARE(int(f->st.dragTarget), 0);
+        testutil::move(*f, 500, 200, Qt::NoButton);
+        QCOMPARE(f->st.ellTopX, 450.0);
+        key(Qt::Key_Z);
+        QCOMPARE(f->st.ellTopX, 400.0);
+        QVERIFY(!f->history.canUndo());
+    }
+
     void undoDuringAHeldStroke()
     {
         // The stroke under way ends where the pointer was last seen and is the step undone.
