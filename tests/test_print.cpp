@@ -53,32 +53,39 @@ struct FakePrinter final : rt::Printer {
         Orientation orientation = Portrait;
         QString outputFile;
         QString target;  // the file or the queue
+        QString title;
     };
     QList<Page> pages;
 
-    QString queue;
+    QString queue, title;
     // A system of several queues, when set; otherwise one default queue called `name`.
     std::optional<QList<Queue>> system;
+    QString wanted;  // the queue the environment names
     QueueState state;
     Answer queuesAnswer = Answer::Ok, stateAnswer = Answer::Ok;
     QStringList asked;  // the queues whose state was asked
-    Answer queues(QList<Queue>& out) override
+    void askQueues(QObject*, int, Done<QueueList> done) override
     {
-        out.clear();
+        QueueList r;
         if (system)
-            out = *system;
+            r.queues = *system;
         else if (!name.isEmpty())
-            out << Queue{name, QString(), true};
-        return queuesAnswer;
+            r.queues << Queue{name, QString(), true};
+        r.wanted = wanted;
+        r.answer = queuesAnswer;
+        done(r);
     }
-    Answer queueState(const QString& q, QueueState& out) override
+    void askState(QObject*, const QString& q, int, Done<StateReply> done) override
     {
         asked << q;
-        out = state;
-        return stateAnswer;
+        StateReply r;
+        r.state = state;
+        r.answer = stateAnswer;
+        done(r);
     }
     void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
+    void setTitle(const QString& t) override { title = t; }
     void setOrientation(Orientation o) override
     {
         calls << QStringLiteral("orientation %1").arg(int(o));
@@ -92,17 +99,24 @@ struct FakePrinter final : rt::Printer {
         auto& f = static_cast<Form1&>(window);
         const QImage* bg = f.gamen->background();
         pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile,
-                      outputFile.isEmpty() ? queue : outputFile});
+                      outputFile.isEmpty() ? queue : outputFile, title});
         open = true;
         return true;
     }
-    bool endDoc() override
+    void endDoc(QObject*, Done<Handed> done) override
     {
         calls << QStringLiteral("endDoc");
         const bool wasOpen = open;
         open = false;
-        return wasOpen && !failEnd;
+        Handed h;
+        if (!wasOpen || failEnd) {
+            h.answer = Answer::Failed;
+            h.error = lastError();
+        }
+        done(h);
     }
+    bool abandonDoc() override { return true; }
+    void askJob(QObject*, const QString&, int, int, Done<JobReply>) override {}
     QString lastError() const override { return QStringLiteral("紙がありません。"); }
 };
 
@@ -178,6 +192,7 @@ private slots:
         Dialogs d = script(f, {QStringLiteral("花子")});
         fakePrinter(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(d.input->titles, QStringList{QStringLiteral("印刷")});
         QCOMPARE(d.input->prompts, QStringList{kPrompt});
     }
@@ -241,8 +256,10 @@ private slots:
         Dialogs d = script(f, {QStringLiteral("一郎"), QString()});
         FakePrinter* printer = fakePrinter(f);
         strokes(f, Qt::red, 100);
-        if (printedBefore)
+        if (printedBefore) {
             f.Command6->click();
+            QVERIFY(printDone(f));
+        }
         else
             d.input->answers.removeFirst();
         strokes(f, Qt::blue, 200);  // the raster now differs from any background
@@ -250,6 +267,8 @@ private slots:
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.input->prompts.size(), printedBefore ? 2 : 1);
         QVERIFY(Snapshot(f) == before);
         QCOMPARE(printer->calls, QStringList());
@@ -283,6 +302,8 @@ private slots:
         const WindowState st = f.st;
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
         QCOMPARE(printer->calls,
                  (QStringList{QStringLiteral("orientation 2"), QStringLiteral("printWindow"),
@@ -379,6 +400,8 @@ private slots:
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QStringList said = d.messages->questions + d.messages->warnings;
         for (const QStringList& items : d.messages->choices) said << items.join(u'|');
         if (told.isEmpty()) {
@@ -406,6 +429,7 @@ private slots:
         if (choice >= 0) {
             d.messages->choice = -1;
             f.Command6->click();
+            QVERIFY(printDone(f));
             if (page == QLatin1String("saved.pdf")) {
                 QCOMPARE(d.messages->choices.size(), 2);
             } else {
@@ -423,6 +447,7 @@ private slots:
         script(f, {QStringLiteral("<font color=\"#ff0000\">赤</font>")});
         fakePrinter(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QRect label = f.Label5->rect().toAlignedRect();
         const QImage canvas = testutil::grabCanvas(f).copy(label);
         int dark = 0;
@@ -447,6 +472,7 @@ private slots:
         f.printer.reset(printer);
         strokes(f, Qt::red, 100);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         const PdfInfo info = pdfInfo(printer->file);
         QCOMPARE(info.pages, 1);
@@ -522,6 +548,7 @@ private slots:
         line->setColor(Qt::red);
         line->setVisible(true);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         // No image on the page is stored lossily.
         const QStringList images =
@@ -583,6 +610,7 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Command6->click();
+        QVERIFY(printDone(f));
         // How much of the heading's box its letters cover: the light green of the letters
         // against the dark green of the box, anti-aliased edges counted by their share.
         const QRect box = f.Label1->geometry();
@@ -624,6 +652,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             strokes(f, Qt::red, 100);
             f.Command6->click();
+            QVERIFY(printDone(f));
             pages[i] = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page%1").arg(i)));
         }
         QCOMPARE(pages[1].size(), pages[0].size());
@@ -646,8 +675,10 @@ private slots:
         f.printer.reset(printer);
         printer->file = dir.filePath(QStringLiteral("1.pdf"));
         f.Command6->click();
+        QVERIFY(printDone(f));
         printer->file = dir.filePath(QStringLiteral("2.pdf"));
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：二郎"));
         QVERIFY(pdfText(dir.filePath(QStringLiteral("1.pdf"))).contains(QStringLiteral("一郎")));
@@ -686,6 +717,7 @@ private slots:
         printer->file = dir.filePath(QStringLiteral("page.pdf"));
         f.printer.reset(printer);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
 
         // The box holds every line, and is as wide as the widest.
@@ -730,6 +762,7 @@ private slots:
         printer->file = dir.filePath(QStringLiteral("page.pdf"));
         f.printer.reset(printer);
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QRectF label = f.Label5->rect();
         const double start =
             QFontMetricsF(f.Label5->font()).horizontalAdvance(QStringLiteral("名前："));
@@ -768,6 +801,7 @@ private slots:
         strokes(f, Qt::red, 100);
         strokes(f, Qt::red, 150);
         f.Command6->click();
+        QVERIFY(printDone(f));
         // After the print: one of its strokes erased, a new one drawn.
         strokes(f, Qt::white, 150);
         strokes(f, Qt::blue, 200);
@@ -787,6 +821,7 @@ private slots:
         strokes(f, Qt::white, 100);
         strokes(f, Qt::blue, 250);
         f.Command6->click();
+        QVERIFY(printDone(f));
         strokes(f, Qt::white, 250);
         ShowInitialScreen(f);
         QVERIFY(testutil::isWhite(rasterAt(f, 200, 100)));
@@ -821,6 +856,8 @@ private slots:
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.messages->questions.size(), 1);
         QVERIFY(d.messages->questions[0].contains(QStringLiteral("プリンターがありません")));
         QVERIFY(d.messages->questions[0].contains(QStringLiteral("PDF")));
@@ -873,6 +910,8 @@ private slots:
         const WindowState st = f.st;
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.messages->warnings.size(), 1);
         QCOMPARE(d.messages->titles.last(), QStringLiteral("印刷"));
         const QString text = d.messages->warnings[0];
@@ -890,11 +929,13 @@ private slots:
             fake->failPrint = fake->failEnd = false;
             fake->calls.clear();
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(fake->calls.last(), QStringLiteral("endDoc"));
         } else {
             QVERIFY(!real->documentOpen());
             d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(pdfInfo(d.save->answer).pages, 1);
         }
         QCOMPARE(d.messages->warnings.size(), 1);
@@ -949,6 +990,7 @@ private slots:
         strokes(f, Qt::red, 100);
         const Snapshot before(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         QCOMPARE(d.messages->warnings.size(), 1);
         QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("ディスクに空きがありません")),
@@ -983,6 +1025,7 @@ private slots:
         c.setDrawWidth(3);
         for (int i = 0; i < 10; ++i) c.paintSegment(100 + i, 100, 101 + i, 100, Qt::red);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(c.strokeCount(), size_t(10));
         // After the initial screen only what the background picture needs is kept.
         for (int i = 0; i < 50; ++i) c.paintSegment(100, 200 + i, 100, 201 + i, Qt::blue);
@@ -997,6 +1040,7 @@ private slots:
         QVERIFY(!c.strokes().has_value());
         QCOMPARE(c.strokeCount(), size_t(0));
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QImage page = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page")));
         const QRect win = windowOnPage(page);
         const double s = win.width() / double(Form1::kInsideWidth);

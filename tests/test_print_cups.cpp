@@ -199,7 +199,8 @@ private slots:
         QTest::addColumn<bool>("labelWritten");
         QTest::addColumn<QString>("warning");  // what the warning says, empty for none
         QTest::newRow("a default printer") << QStringLiteral("default") << true << QString();
-        QTest::newRow("two queues, no default") << QStringLiteral("choice") << true << QString();
+        QTest::newRow("two queues, no default, PRINTER names none")
+            << QStringLiteral("choice") << true << QStringLiteral("trelvane_none_");
         QTest::newRow("a queue that rejects jobs")
             << QStringLiteral("reject") << false << QStringLiteral("受け付けていません");
         QTest::newRow("a stopped queue")
@@ -295,6 +296,8 @@ private slots:
         }
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         const QStringList waiting = jobs(target, false);
         if (setup == QLatin1String("choice")) {
             QCOMPARE(choose->choices.size(), 1);
@@ -322,13 +325,14 @@ private slots:
                      qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
             QVERIFY(QTest::qWaitFor(
-                [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+                [&] { return printing::jobsFollowed(f) == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
             QCOMPARE(choose->warnings.size(), 1);
             QVERIFY2(choose->warnings[0].contains(warning), qPrintable(choose->warnings[0]));
-            QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
+            if (setup != QLatin1String("choice"))
+                QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
             if (setup == QLatin1String("reject"))
                 QVERIFY2(choose->warnings[0].contains(QStringLiteral("点検中")),
                          qPrintable(choose->warnings[0]));
@@ -336,6 +340,7 @@ private slots:
         if (setup == QLatin1String("choice")) {
             // The choice holds until the program ends: the next print asks no more.
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(choose->choices.size(), 1);
             QCOMPARE(jobs(target, false).size(), 2);
         }
@@ -353,6 +358,7 @@ private slots:
         f.gamen->setDrawWidth(6);
         f.gamen->paintSegment(100, 100, 300, 100, Qt::red);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QVERIFY2(d.messages->titles.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
 
         // The job CUPS received: one page, landscape.
@@ -386,7 +392,7 @@ private slots:
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
         QVERIFY(QTest::qWaitFor(
-            [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+            [&] { return printing::jobsFollowed(f) == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages =
             QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);
@@ -435,6 +441,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.Command6->click();
+        QVERIFY(QTest::qWaitFor([&] { return !d.messages->questions.isEmpty(); }, 10000));
         const qint64 ms = clock.elapsed();
 
         // The program did reach the listener.
