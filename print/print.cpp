@@ -72,7 +72,9 @@ class Session;
 // job that waits for its printer is told once too.
 class Watch final : public QObject {
 public:
-    Watch(Session& session, const View& view, QString queue, QString described, int id);
+    // `waitTold`: the user knows already that the job waits (its queue was stopped).
+    Watch(Session& session, const View& view, QString queue, QString described, int id,
+          bool waitTold);
     bool ended() const { return ended_; }
 
 private:
@@ -288,7 +290,7 @@ void Print::handed(const rt::Printer::Handed& h)
     submitTimer_.stop();
     if (h.answer == Answer::Ok) {
         if (!queue_.isEmpty() && h.jobId > 0)
-            new Watch(session_, view_, queue_, described_, h.jobId);
+            new Watch(session_, view_, queue_, described_, h.jobId, state_.stopped);
         if (!queue_.isEmpty() && state_.stopped)
             return finish(texts::kStopped.arg(described_, orUnknown(state_.reason)));
         return finish();
@@ -336,9 +338,10 @@ void Print::finish(const QString& told)
 
 // --- Watch -----------------------------------------------------------------------------------
 
-Watch::Watch(Session& session, const View& view, QString queue, QString described, int id)
+Watch::Watch(Session& session, const View& view, QString queue, QString described, int id,
+             bool waitTold)
     : QObject(&session), view_(view), queue_(std::move(queue)), described_(std::move(described)),
-      id_(id)
+      id_(id), toldWaiting_(waitTold)
 {
     since_.start();
     timer_.setInterval(bounds().pollMs);
@@ -388,11 +391,14 @@ void Watch::seen(const rt::Printer::JobReply& r)
         switch (j.phase) {
         case J::Completed: return end(QString());
         case J::Canceled:
-            // A job the user took back, here or at the printer, is no fault to tell them of.
-            if (j.reasons.contains(QLatin1String("job-canceled-by-user")) ||
-                j.reasons.contains(QLatin1String("job-canceled-at-device")))
-                return end(QString());
-            return end(texts::kJobCancelled.arg(described_, words(j)));
+            // A job the user took back, with `cancel` or at the printer, is no fault to tell
+            // them of; CUPS often gives no reason for it at all. Someone else's hand, or the
+            // system's, is told.
+            if (j.reasons.contains(QLatin1String("job-canceled-by-operator")) ||
+                j.reasons.contains(QLatin1String("aborted-by-system")) ||
+                j.reasons.filter(QLatin1String("timeout")).size() > 0)
+                return end(texts::kJobCancelled.arg(described_, words(j)));
+            return end(QString());
         case J::Aborted: return end(texts::kJobFailed.arg(described_, words(j)));
         default: break;
         }

@@ -291,7 +291,7 @@ namespace {
 void cancelJob(const QByteArray& queue, int id)
 {
     Connection c(Clock::now() + std::chrono::seconds(3));
-    if (c.http) lib().cupsCancelJob2(c.http, queue.constData(), id, 1);
+    if (c.http) lib().cupsCancelJob2(c.http, queue.constData(), id, 0);
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     if (c.timedOut || out.cancelled)
         cancelJob(name, id);
     else
-        lib().cupsCancelJob2(c.http, name.constData(), id, 1);
+        lib().cupsCancelJob2(c.http, name.constData(), id, 0);
     return out;
 }
 

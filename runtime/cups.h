@@ -21,9 +21,16 @@ namespace rt::cups {
 
 using Clock = std::chrono::steady_clock;
 
-// A waiting worker looks at its deadline and at the program's end this often. A question
-// therefore ends at most this long after its deadline, or after quit() (see Connection).
+// A waiting worker looks at its deadline and at the program's end this often. After its
+// deadline, or once the program quits, it stops at its next tick in every wait but one: libcups
+// gives each request up to 1 s for an early answer without looking at anything. A worker so
+// ends at most kRequestOverrunMs after that for each request it still makes, and no question
+// here makes more than two then (the queues' list and a job's state are two requests at most;
+// a submission stops before its next request, and cancels nothing once the program quits):
+// about 2.4 s in all.
 constexpr int kTickMs = 200;
+constexpr int kRequestOverrunMs = 1000 + kTickMs;
+constexpr int kWorkerOverrunMs = 2 * kRequestOverrunMs;
 
 // What one question got back. `answered` is false when the scheduler could not be reached or
 // did not answer in time; `error` then or on a refusal says why, in the system's words.
