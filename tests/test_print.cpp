@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -1012,6 +1016,161 @@ private slots:
         }
     }
 
+    // --- saves off the window's thread -------------------------------------------------------
+
+    void slowSaveLeavesTheWindowGoing()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Dialogs d = script(f, {QStringLiteral("花子"), QStringLiteral("太郎")});
+        f.printer.reset(new PdfPrinter);  // no printer: the page is saved
+        d.messages->answer = true;
+        d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
+        std::atomic<bool> syncing{false};
+        rt::setBeforeFileSync([&] {
+            syncing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
+        const auto noHook = qScopeGuard([] { rt::setBeforeFileSync({}); });
+        struct Paints : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        f.gamen->installEventFilter(&paints);
+
+        f.Command6->click();
+        QVERIFY(QTest::qWaitFor([&] { return syncing.load(); }, 5000));
+        // The disk is slow: the window takes clicks and repaints meanwhile.
+        const int before = paints.n;
+        f.Command4->click();  // the grid
+        QVERIFY(f.st.gridOn);
+        QVERIFY2(QTest::qWaitFor([&] { return paints.n > before; }, 1000),
+                 "the canvas did not repaint during the save");
+        QVERIFY(printing::inFlight(f));
+        f.Command6->click();  // 印刷 waits for the outcome
+        QCOMPARE(d.input->prompts.size(), 1);
+        QVERIFY(printDone(f));
+        QCOMPARE(pdfInfo(d.save->answer).pages, 1);
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
+        QVERIFY(d.messages->warnings.isEmpty());
+    }
+
+    void savedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".pdf") << true;
+        QTest::newRow("255 bytes, Japanese")
+            << QString(83, QChar(u'名')) + QStringLiteral("ab.pdf") << true;
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('a')) + QStringLiteral(".pdf")
+                                   << false;
+    }
+    void savedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        f.printer.reset(new PdfPrinter);
+        d.messages->answer = true;
+        d.save->answer = dir.filePath(name);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        if (saved) {
+            QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
+            QCOMPARE(pdfInfo(d.save->answer).pages, 1);
+        } else {
+            QCOMPARE(d.messages->warnings.size(), 1);
+            QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("ファイル名が長すぎます")),
+                     qPrintable(d.messages->warnings[0]));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 saved ? QStringList{name} : QStringList());
+    }
+
+    void saveOverAFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0604") << 0604;
+        QTest::newRow("0444, read-only") << 0444;
+    }
+    void saveOverAFileKeepsItsMode()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier page");
+        }
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        QString error;
+        QVERIFY2(rt::writeFileChecked(file, "%PDF-1.4 new", error), qPrintable(error));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QFile now(file);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), QByteArray("%PDF-1.4 new"));
+    }
+
+    // The program ended by a signal in the middle of a save: nothing is left beside the target,
+    // and the earlier file stays as it was. The save runs in a copy of this test program.
+    void signalDuringASave_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalDuringASave()
+    {
+        QFETCH(int, sig);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier page");
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRELVANE_TEST_SLOW_SAVE"), file);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const auto beside = [&] {
+            return QDir(dir.path()).entryList({QStringLiteral(".trelvane-*")},
+                                              QDir::Files | QDir::Hidden);
+        };
+        // The file beside the target is written and waits for the disk.
+        QByteArray said;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         said += child.readAllStandardOutput();
+                         return said.contains("syncing");
+                     },
+                     10000),
+                 "the save did not start");
+        QVERIFY(!beside().isEmpty());
+        QVERIFY(::kill(pid_t(child.processId()), sig) == 0);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // ended by the signal
+        QCOMPARE(beside(), QStringList());
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier page"));
+    }
+
     void strokeRecordStaysBounded()
     {
         QTemporaryDir dir;
@@ -1173,17 +1332,24 @@ private slots:
         QVERIFY(!type->isEmpty());
 
         // The real dialog, with /proc/ typed into its file name, goes on answering.
-        bool answered = false;
+        bool answered = false, listed = false;
         whenModalOpens([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             if (!dialog) {
                 if (w) w->close();
                 return;
             }
-            dialog->setDirectory(QFileInfo(file).absolutePath());
+            // The dialog lists the folder, the special file among its entries.
+            const QString folder = QFileInfo(file).absolutePath();
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            bool loaded = false;
+            if (model)
+                connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                        [&](const QString& path) { loaded = loaded || path == folder; });
+            dialog->setDirectory(folder);
             if (auto* name = dialog->findChild<QLineEdit*>())
-                QTest::keyClicks(name, QFileInfo(file).absolutePath() + QLatin1Char('/'));
-            QTest::qWait(1500);  // the dialog lists the folder meanwhile
+                QTest::keyClicks(name, folder + QLatin1Char('/'));
+            listed = model && QTest::qWaitFor([&] { return loaded; }, 10000);
             int ticks = 0;
             QTimer::singleShot(0, dialog, [&] { ++ticks; });
             answered = QTest::qWaitFor([&] { return ticks > 0; }, 2000);
@@ -1191,6 +1357,7 @@ private slots:
         });
         rt::QtSaveDialog real;
         QCOMPARE(real.askPdfFile(nullptr, QStringLiteral("PDF として保存")), QString());
+        QVERIFY2(listed, "the dialog never listed the folder");
         QVERIFY(answered);
     }
 
@@ -1216,5 +1383,27 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrint)
+// A save that waits for a very slow disk, ended from outside by the test.
+int slowSave(const QString& file)
+{
+    rt::setBeforeFileSync([] {
+        std::printf("syncing\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+    });
+    QString error;
+    return rt::writeFileChecked(file, QByteArray(100000, 'x'), error) ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (const QString file = qEnvironmentVariable("TRELVANE_TEST_SLOW_SAVE"); !file.isEmpty())
+        return slowSave(file);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_print.moc"
