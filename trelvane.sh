@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and then runs the program or the tests.
 #   ./trelvane.sh run    build and start the program
-#   ./trelvane.sh test   build and run every test
+#   ./trelvane.sh test   build and run every test; build once more with clang++
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,6 +42,8 @@ if [ "$mode" = test ]; then
   need+=(libbenchmark-dev libxcb-damage0-dev valgrind shellcheck)
   # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
   need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
+  # A second compiler, whose warnings differ from GCC's (its -Wconversion checks signedness too).
+  need+=(clang)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -70,6 +72,14 @@ sanitized_tests() {
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
+# The program and the tests built once more with clang++, every warning an error, in a folder of
+# their own; the tests already ran with the GCC build and do not run again.
+clang_build() {
+  local dir=${CLANG_BUILD_DIR:-build-clang}
+  cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTRELVANE_TESTS=ON -DTRELVANE_WERROR=ON >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
 case "$mode" in
   run)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=OFF >/dev/null
@@ -83,6 +93,7 @@ case "$mode" in
       -DTRELVANE_WERROR=ON -DTRELVANE_BENCH=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    clang_build
     sanitized_tests
     ;;
   *)

@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,12 +13,28 @@
 
 namespace {
 
-const char kToggleProperty[] = "trelvaneToggle";
+// The tool's on/off that a button of the window shows, or null for any other button.
+const rt::Toggle* toggleOf(const QObject* object)
+{
+    auto* b = qobject_cast<const QPushButton*>(object);
+    auto* f = b ? qobject_cast<const Form1*>(b->window()) : nullptr;
+    if (!f) return nullptr;
+    for (const rt::Toggle* t : {&f->st.memoOn, &f->st.lineModeOn, &f->st.gridOn})
+        if (t->button() == b) return t;
+    return nullptr;
+}
 
-bool isOn(const QWidget* w) { return w->font().bold(); }
+bool isOn(const QWidget* w)
+{
+    const rt::Toggle* t = toggleOf(w);
+    return t && *t != 0;
+}
+
+QString onOff(bool on) { return on ? texts::kOn : texts::kOff; }
 
 // A push button that stays a push button for the mouse but reports its tool's on/off state the
-// way toggle buttons do, so a screen reader says "pressed" or "not pressed".
+// way toggle buttons do, so a screen reader says "pressed" or "not pressed". The state and the
+// description come from the tool's toggle, which announces each change itself.
 class ToggleButtonAccessible final : public QAccessibleWidget {
 public:
     explicit ToggleButtonAccessible(QPushButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
@@ -33,6 +48,7 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description) return onOff(isOn(widget()));
         const QString own = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && own.isEmpty())
             return static_cast<QPushButton*>(widget())->text();
@@ -59,8 +75,7 @@ public:
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    if (auto* b = qobject_cast<QPushButton*>(object); b && b->property(kToggleProperty).toBool())
-        return new ToggleButtonAccessible(b);
+    if (toggleOf(object)) return new ToggleButtonAccessible(static_cast<QPushButton*>(object));
     if (auto* c = qobject_cast<rt::Canvas*>(object)) return new CanvasAccessible(c);
     // A top-level widget would be a mere filler; it is the program's window.
     if (auto* f = qobject_cast<Form1*>(object))
@@ -68,52 +83,12 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return nullptr;
 }
 
-QString onOff(bool on) { return on ? texts::kOn : texts::kOff; }
-
-// Follows the caption's weight: a change of font is the moment a tool is switched on or off.
-class ToggleWatcher final : public QObject {
-public:
-    explicit ToggleWatcher(QPushButton* b) : QObject(b), button_(b) { update(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == button_ && e->type() == QEvent::FontChange) {
-            const bool before = on_;
-            update();
-            if (on_ != before) {
-                QAccessible::State changed;
-                changed.checked = true;
-                QAccessibleStateChangeEvent ev(button_, changed);
-                QAccessible::updateAccessibility(&ev);
-            }
-        }
-        return false;
-    }
-
-private:
-    void update()
-    {
-        on_ = isOn(button_);
-        button_->setAccessibleDescription(onOff(on_));
-    }
-    QPushButton* button_;
-    bool on_ = false;
-};
-
 // Qt makes and keeps a widget's interface as soon as a caption or title is set; dropping it
 // lets the next one asked for come from the factory.
 void forgetInterface(QWidget* w)
 {
     if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(w))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
-}
-
-void makeToggle(QPushButton* b)
-{
-    b->setProperty(kToggleProperty, true);
-    forgetInterface(b);
-    b->installEventFilter(new ToggleWatcher(b));
 }
 
 }  // namespace
@@ -141,18 +116,19 @@ void nameControls(Form1& f)
         {f.Command5, texts::kLine, QString()},
         {f.Command6, texts::kPrint, texts::kPrintDescription},
     };
-    for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) makeToggle(b);
+    // Their toggles are shown on them by now: the next interface asked for is a toggle button's.
+    for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) forgetInterface(b);
     for (const Named& n : buttons) {
         n.w->setAccessibleName(n.name);
         if (!n.description.isEmpty()) n.w->setAccessibleDescription(n.description);
     }
 
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         f.Option1[i]->setAccessibleName(texts::kPenName.arg(texts::kThin, texts::kPens[i]));
         f.Option1[4 + i]->setAccessibleName(texts::kPenName.arg(texts::kThick, texts::kPens[i]));
         f.Option2[i]->setAccessibleName(texts::kLineColourName.arg(texts::kLineColours[i]));
     }
-    for (int i = 0; i < 5; ++i) f.Check1[i]->setAccessibleName(texts::kSlotName.arg(i + 1));
+    for (size_t i = 0; i < 5; ++i) f.Check1[i]->setAccessibleName(texts::kSlotName.arg(i + 1));
 
     f.Label1->setAccessibleName(f.Label1->text());
     for (QLabel* l : f.Label4) l->setAccessibleName(l->text());

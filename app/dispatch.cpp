@@ -4,10 +4,16 @@
 #include "tools/tools.h"
 
 // The canvas's three pointer events, routed by the mode the tools are in: the one place that
-// knows both the figure and the tools.
+// knows both the figure and the tools, and the only writer of the last pointer position.
 
 namespace {
 bool figureMode(const WindowState& s) { return s.memoOn == 0 && s.lineModeOn == 0; }
+
+void record(rt::PointerRecord& p, float x, float y)
+{
+    p.lastX = x;
+    p.lastY = y;
+}
 }  // namespace
 
 void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
@@ -23,8 +29,7 @@ void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
         if (s.lineModeOn == 1) tools::linePress(toolView(), x, y);
     }
     if (button == rt::RightButton) ShowInitialScreen(*this);
-    s.lastX = x;
-    s.lastY = y;
+    record(s, x, y);
 }
 
 void Form1::gamen_MouseMove(int /*button*/, int /*shift*/, float x, float y)
@@ -38,8 +43,7 @@ void Form1::gamen_MouseMove(int /*button*/, int /*shift*/, float x, float y)
         if (s.memoOn == 1 && s.penDown == 1) tools::penMove(t, x, y);
         if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineMove(t, x, y);
     }
-    s.lastX = x;
-    s.lastY = y;
+    record(s, x, y);
 }
 
 void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)

@@ -132,13 +132,14 @@ void Form1::buildToolbar()
 
     Command5 = button(texts::kLine, 216, 8, 49, 33);
 
-    for (int i = 0; i < 4; ++i) Option2[i] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
+    for (int i = 0; i < 4; ++i)
+        Option2[size_t(i)] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(QString::number(i + 1), this);
         c->setGeometry(280 + 32 * i, 24, 25, 17);
         c->setStyle(toolbarStyle_.get());
         shareBackground(c, kWindowGreen);
-        Check1[i] = c;
+        Check1[size_t(i)] = c;
     }
 
     Command3 = button(texts::kMemo, 464, 8, 49, 33);
@@ -150,18 +151,18 @@ void Form1::buildToolbar()
         shareBackground(l, kWindowGreen);
         l->move(528, i == 0 ? 10 : 27);
         l->adjustSize();
-        Label4[i] = l;
+        Label4[size_t(i)] = l;
     }
 
     for (int i = 0; i < 4; ++i) {
         const int w = i == 3 ? 81 : 57;
-        Option1[4 + i] = option(texts::kPens[i], 560 + 40 * i, 8, w);  // thick row, above
-        Option1[i] = option(texts::kPens[i], 560 + 40 * i, 24, w);     // thin row
+        Option1[size_t(4 + i)] = option(texts::kPens[i], 560 + 40 * i, 8, w);  // thick row, above
+        Option1[size_t(i)] = option(texts::kPens[i], 560 + 40 * i, 24, w);     // thin row
     }
     // Each pen box overlaps its right neighbour; the right one must stay clickable.
     for (int i = 0; i < 4; ++i) {
-        Option1[4 + i]->raise();
-        Option1[i]->raise();
+        Option1[size_t(4 + i)]->raise();
+        Option1[size_t(i)]->raise();
     }
 
     Command1 = button(texts::kInitialScreen, 816, 8, 65, 33);
@@ -171,9 +172,9 @@ void Form1::buildToolbar()
 
     options = std::make_unique<rt::OptionGroup>(this);
     for (int i = 0; i < 8; ++i)
-        options->add(Option1[i], [this, i] { tools::penOption(toolView(), i); });
+        options->add(Option1[size_t(i)], [this, i] { tools::penOption(toolView(), i); });
     for (int i = 0; i < 4; ++i)
-        options->add(Option2[i], [this, i] { tools::colourOption(toolView(), i); });
+        options->add(Option2[size_t(i)], [this, i] { tools::colourOption(toolView(), i); });
     Option1[0]->setChecked(true);  // the one selected option of the design
 }
 
@@ -243,6 +244,10 @@ void Form1::buildCanvas()
 
 void Form1::bindEvents()
 {
+    // Each tool's on/off shows on its button's caption from here on.
+    st.memoOn.showOn(Command3);
+    st.gridOn.showOn(Command4);
+    st.lineModeOn.showOn(Command5);
     connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
@@ -251,7 +256,7 @@ void Form1::bindEvents()
     connect(Command6, &QPushButton::clicked, this,
             [this] { printing::printWithName(printView()); });
     for (int i = 0; i < 5; ++i)
-        rt::bindCheckBox(Check1[i], [this, i] { tools::slotBox(toolView(), i); });
+        rt::bindCheckBox(Check1[size_t(i)], [this, i] { tools::slotBox(toolView(), i); });
 
     gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
@@ -262,7 +267,7 @@ void Form1::bindEvents()
 void Form1::setFocusOrder()
 {
     std::vector<QWidget*> order = {gamen, Command1, Command2, Command3};
-    for (int i = 0; i < 8; ++i) order.push_back(Option1[i]);
+    for (QRadioButton* o : Option1) order.push_back(o);
     order.push_back(Command4);
     order.push_back(Command5);
     for (auto* c : Check1) order.push_back(c);

@@ -78,11 +78,11 @@ public:
     void gamen_MouseMove(int button, int shift, float x, float y);
     void gamen_MouseUp(int button, int shift, float x, float y);
 
-    figure::View figureView() { return {st, Line1, Line2, Line3, Label2, Image1}; }
+    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1}; }
     tools::View toolView()
     {
-        return {st,      st.lastX, st.lastY,      gamen,  Command3, Command4, Command5, Option1,
-                Option2, Check1,   options.get(), Shape1, Line4,    Line5,    Line6};
+        return {st,      st,     gamen,         Command3, Command4, Command5, Option1,
+                Option2, Check1, options.get(), Shape1,   Line4,    Line5,    Line6};
     }
     printing::View printView()
     {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "figure/figure.h"
+#include "runtime/pointer.h"
 #include "tools/tools.h"
 
-// The window's variables, for the life of the program: the figure's and the tools' fields in
-// one record, which the window owns and whose parts it hands to their handlers.
-struct WindowState : figure::State, tools::State {};
+// The window's variables, for the life of the program: the figure's and the tools' fields and
+// the last pointer position in one record, which the window owns and whose parts it hands to
+// their handlers. Only the dispatch of the canvas's events writes the pointer position; the
+// figure and the tools get it to read.
+struct WindowState : figure::State, tools::State, rt::PointerRecord {};

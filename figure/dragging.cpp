@@ -76,8 +76,8 @@ void figurePress(const View& f, float xf, float yf)
 void figureMove(const View& f, float x, float y)
 {
     State& s = f.st;
-    const double dx = double(x) - s.lastX;
-    const double dy = double(y) - double(s.lastY);
+    const double dx = double(x) - f.pointer.lastX;
+    const double dy = double(y) - double(f.pointer.lastY);
 
     switch (s.dragTarget) {
     case DragTarget::P:

@@ -6,6 +6,7 @@
 
 #include "runtime/control_array.h"
 #include "runtime/items.h"
+#include "runtime/pointer.h"
 
 namespace figure {
 
@@ -37,15 +38,15 @@ struct State {
     int ellExtShown = 0;
     int16_t mExtShown = 0;
 
-    // dragging: what is held, and the pointer's position as last recorded
+    // dragging: what is held
     DragTarget dragTarget = DragTarget::Nothing;
-    double lastX = 0;
-    float lastY = 0;
 };
 
 // What the figure's handlers read and change.
 struct View {
     State& st;
+    // The pointer's position as last recorded, from which a move measures its displacement.
+    const rt::PointerRecord& pointer;
     ControlArray<rt::LineItem>& Line1;
     ControlArray<rt::LineItem>& Line2;
     ControlArray<rt::LineItem>& Line3;  // parallel marks, two for each of p, q, r

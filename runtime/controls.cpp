@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/controls.h"
 
+#include <QAccessible>
+
 namespace rt {
 
 void setBold(QAbstractButton* b, bool bold)
@@ -13,6 +15,30 @@ void setBold(QAbstractButton* b, bool bold)
 
 bool isBold(const QAbstractButton* b) { return b->font().bold(); }
 
+Toggle& Toggle::operator=(int on)
+{
+    const bool changed = (on_ != 0) != (on != 0);
+    on_ = on;
+    if (!button_) return *this;
+    setBold(button_, on_ != 0);
+    if (changed) {
+        // The button's interface derives its checked state and its description from the value.
+        QAccessible::State states;
+        states.checked = true;
+        QAccessibleStateChangeEvent state(button_, states);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent description(button_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+    return *this;
+}
+
+void Toggle::showOn(QPushButton* b)
+{
+    button_ = b;
+    setBold(b, on_ != 0);
+}
+
 OptionGroup::OptionGroup(QObject* parent) : group_(new QButtonGroup(parent))
 {
     group_->setExclusive(true);
@@ -23,7 +49,7 @@ int OptionGroup::add(QRadioButton* b, std::function<void()> handler)
     const int id = int(handlers_.size());
     handlers_.push_back(std::move(handler));
     group_->addButton(b, id);
-    QObject::connect(b, &QAbstractButton::clicked, group_, [this, id] { handlers_[id](); });
+    QObject::connect(b, &QAbstractButton::clicked, group_, [this, id] { handlers_[size_t(id)](); });
     return id;
 }
 
@@ -31,7 +57,7 @@ void OptionGroup::select(QRadioButton* b)
 {
     b->setChecked(true);
     const int id = group_->id(b);
-    if (id >= 0) handlers_[id]();
+    if (id >= 0) handlers_[size_t(id)]();
 }
 
 QRadioButton* OptionGroup::selected() const

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <functional>
 #include <vector>
@@ -13,6 +14,30 @@ namespace rt {
 // Shows a button's caption bold (a tool that is on) or plain.
 void setBold(QAbstractButton* b, bool bold);
 bool isBold(const QAbstractButton* b);
+
+// An on/off value that a push button shows: its caption bold while on, plain while off, and
+// its checked state told to assistive technology at each change. The value is kept here and
+// nowhere else; the caption and the accessible state follow it. It reads and is assigned as the
+// 0 or 1 that the handlers compare; any value but 0 counts as on.
+class Toggle {
+public:
+    Toggle() = default;
+    // A copy keeps the value only: it is shown on no button.
+    Toggle(const Toggle& other) : on_(other.on_) {}
+    Toggle& operator=(const Toggle& other) { return *this = int(other); }
+    ~Toggle() = default;
+
+    Toggle& operator=(int on);
+    operator int() const { return on_; }
+
+    // The button that shows the value from now on; it gets the current value's caption.
+    void showOn(QPushButton* b);
+    QPushButton* button() const { return button_; }
+
+private:
+    int on_ = 0;
+    QPushButton* button_ = nullptr;
+};
 
 // All option buttons of the window in one exclusive group. A user's click and a selection
 // from code both run the option's click handler at once.

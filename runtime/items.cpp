@@ -58,8 +58,11 @@ void Item::setCoord(float& field, double v)
 void LineItem::setEnds(double x1, double y1, double x2, double y2)
 {
     float n[4];
-    const bool changed = differs(x1_, x1, n[0]) | differs(y1_, y1, n[1]) | differs(x2_, x2, n[2]) |
-                         differs(y2_, y2, n[3]);
+    // Every end is taken, so no short-circuit.
+    bool changed = differs(x1_, x1, n[0]);
+    changed |= differs(y1_, y1, n[1]);
+    changed |= differs(x2_, x2, n[2]);
+    changed |= differs(y2_, y2, n[3]);
     if (!changed) return;
     if (visible_) markArea();
     // A refused value keeps the old one.

@@ -148,9 +148,9 @@ inline std::string Runner::apply(const Event& e)
         activate(b[e.a - 1]);
         break;
     }
-    case Kind::PenOption: activate(f.Option1[e.a]); break;
-    case Kind::LineColour: activate(f.Option2[e.a]); break;
-    case Kind::SlotBox: activate(f.Check1[e.a]); break;
+    case Kind::PenOption: activate(f.Option1[size_t(e.a)]); break;
+    case Kind::LineColour: activate(f.Option2[size_t(e.a)]); break;
+    case Kind::SlotBox: activate(f.Check1[size_t(e.a)]); break;
     case Kind::Picture: {
         if (held_ != Qt::NoButton) break;
         const QPointF c = f.Image1[e.a]->rect().center();
@@ -342,7 +342,7 @@ inline std::string Runner::check(const Event& e)
         const rt::LineItem* l = f.Line4[i];
         const bool standing = !testutil::parked(l);
         const bool drawing = s.lineDrawing == 1 && s.lineSlot - 1 == i;
-        if (standing && !drawing && !f.Check1[i]->isChecked())
+        if (standing && !drawing && !f.Check1[size_t(i)]->isChecked())
             return "straight line " + std::to_string(i + 1) + " stands with its box unticked";
     }
 

@@ -259,9 +259,9 @@ private slots:
                                              {"Command3", f.Command3}, {"Command4", f.Command4},
                                              {"Command5", f.Command5}, {"Command6", f.Command6},
                                              {"gamen", f.gamen}};
-        for (int i = 0; i < 8; ++i) controls[QString("Option1(%1)").arg(i)] = f.Option1[i];
-        for (int i = 0; i < 4; ++i) controls[QString("Option2(%1)").arg(i)] = f.Option2[i];
-        for (int i = 0; i < 5; ++i) controls[QString("Check1(%1)").arg(i)] = f.Check1[i];
+        for (size_t i = 0; i < 8; ++i) controls[QString("Option1(%1)").arg(i)] = f.Option1[i];
+        for (size_t i = 0; i < 4; ++i) controls[QString("Option2(%1)").arg(i)] = f.Option2[i];
+        for (size_t i = 0; i < 5; ++i) controls[QString("Check1(%1)").arg(i)] = f.Check1[i];
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(controls.value(control));
         QVERIFY(a);
         QCOMPARE(a->text(QAccessible::Name), name);
@@ -377,7 +377,7 @@ private slots:
         QFETCH(int, colour);
         Form1 f;
         f.show();
-        QRadioButton* o = pen >= 0 ? f.Option1[pen] : f.Option2[colour];
+        QRadioButton* o = pen >= 0 ? f.Option1[size_t(pen)] : f.Option2[size_t(colour)];
         QVERIFY(!o->isEnabled());
         const QImage disabled = captionOf(&f, o);
         (pen >= 0 ? f.Command3 : f.Command5)->click();  // the mode that enables it

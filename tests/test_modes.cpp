@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool modes and their toolbar, driven through real clicks on the controls.
+#include <QAccessible>
 #include <QRandomGenerator>
 #include <QTest>
 #include <memory>
@@ -15,7 +16,27 @@ namespace {
 constexpr int kPenColours[8] = {12, 10, 9, 15, 12, 10, 9, 15};
 constexpr int kLineColours[4] = {12, 10, 9, 0};
 
+// What the state and the toolbar show after a row's event.
+struct Toolbar {
+    int memoOn;
+    int lineModeOn;
+    int lineSlot;
+    bool pens;             // the eight pen options enabled
+    bool colours;          // the four colour options enabled
+    const char* selected;  // the selected option, as selectedOption names it
+    bool memoBold;         // 「メモ」 bold
+    bool lineBold;         // 「直線」 bold
+    bool circle;           // the eraser circle shown
+};
+
+void row(const char* name, const char* setup, const char* event, const Toolbar& after)
+{
+    QTest::newRow(name) << QString::fromUtf8(setup) << QString::fromUtf8(event) << after;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Toolbar)
 
 class TestModes : public testutil::WindowTest {
     Q_OBJECT
@@ -43,100 +64,92 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("event");
-        QTest::addColumn<int>("memoOn");
-        QTest::addColumn<int>("lineModeOn");
-        QTest::addColumn<int>("lineSlot");
-        QTest::addColumn<bool>("pens");
-        QTest::addColumn<bool>("colours");
-        QTest::addColumn<QString>("selected");
-        QTest::addColumn<bool>("memoBold");
-        QTest::addColumn<bool>("lineBold");
-        QTest::addColumn<bool>("circle");
+        QTest::addColumn<Toolbar>("after");
+        const char *o10 = "Option1(0)", *o23 = "Option2(3)";
 
-        const QString o10 = "Option1(0)", o23 = "Option2(3)";
-        // name                                           setup              event  memo line slot
-        // pens  cols  selected       memoB  lineB  circle
-        QTest::newRow("figure, メモ")
-            << ""
-            << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("memo with the eraser, メモ")
-            << "M P7"
-            << "M" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
-        QTest::newRow("line, メモ: lineSlot stays")
-            << "L C1 D"
-            << "M" << 1 << 0 << 2 << true << false << o10 << true << false << false;
-        QTest::newRow("figure, 直線")
-            << ""
-            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("memo with the eraser, 直線")
-            << "M P3"
-            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("boxes 1 and 2 ticked by hand, 直線")
-            << "T1 T2"
-            << "L" << 0 << 1 << 3 << false << true << o23 << false << true << false;
-        QTest::newRow("figure, all slots used, 直線")
-            << "T1 T2 T3 T4 T5"
-            << "L" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("memo, all slots used, 直線")
-            << "T1 T2 T3 T4 T5 M P5"
-            << "L" << 1 << 0 << 0 << true << false << "Option1(5)" << true << false << false;
-        QTest::newRow("memo with the eraser, all used, 直線")
-            << "T1 T2 T3 T4 T5 M P7"
-            << "L" << 1 << 0 << 0 << true << false << "Option1(7)" << true << false << true;
-        QTest::newRow("line, 直線: lineSlot stays")
-            << "L C2 D"
-            << "L" << 0 << 0 << 2 << false << false << "Option2(2)" << false << false << false;
-        QTest::newRow("line, the last free slot finished")
-            << "T1 T2 T3 T4 L C1"
-            << "D" << 0 << 0 << 0 << false << false << "Option2(1)" << false << false << false;
-        QTest::newRow("memo off and on: thin red again")
-            << "M P6 M"
-            << "M" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("line off and on: black, lowest free slot")
-            << "L C0 D L T1"
-            << "L" << 0 << 1 << 1 << false << true << o23 << false << true << false;
-        QTest::newRow("memo with the eraser, 初期画面")
-            << "M P7 D"
-            << "I" << 0 << 0 << 0 << false << false << "Option1(7)" << false << false << false;
-        QTest::newRow("line, 初期画面")
-            << "L C0 D D"
-            << "I" << 0 << 0 << 0 << false << false << "Option2(0)" << false << false << false;
-        QTest::newRow("memo, right click on the canvas")
-            << "M P3"
-            << "R" << 0 << 0 << 0 << false << false << "Option1(3)" << false << false << false;
-        QTest::newRow("line, right click on the canvas")
-            << "L D"
-            << "R" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("figure, a disabled pen is clicked")
-            << ""
-            << "P4" << 0 << 0 << 0 << false << false << o23 << false << false << false;
-        QTest::newRow("memo, a disabled colour is clicked")
-            << "M"
-            << "C0" << 1 << 0 << 0 << true << false << o10 << true << false << false;
-        QTest::newRow("line, a disabled pen is clicked")
-            << "L"
-            << "P3" << 0 << 1 << 1 << false << true << o23 << false << true << false;
+        // One row to a case, every expected value by its name.
+        // clang-format off
+        row("figure, メモ", "", "M",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
+             .selected = o10, .memoBold = true, .lineBold = false, .circle = false});
+        row("memo with the eraser, メモ", "M P7", "M",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = "Option1(7)", .memoBold = false, .lineBold = false, .circle = false});
+        row("line, メモ: lineSlot stays", "L C1 D", "M",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 2, .pens = true, .colours = false,
+             .selected = o10, .memoBold = true, .lineBold = false, .circle = false});
+        row("figure, 直線", "", "L",
+            {.memoOn = 0, .lineModeOn = 1, .lineSlot = 1, .pens = false, .colours = true,
+             .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        row("memo with the eraser, 直線", "M P3", "L",
+            {.memoOn = 0, .lineModeOn = 1, .lineSlot = 1, .pens = false, .colours = true,
+             .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        row("boxes 1 and 2 ticked by hand, 直線", "T1 T2", "L",
+            {.memoOn = 0, .lineModeOn = 1, .lineSlot = 3, .pens = false, .colours = true,
+             .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        row("figure, all slots used, 直線", "T1 T2 T3 T4 T5", "L",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = o23, .memoBold = false, .lineBold = false, .circle = false});
+        row("memo, all slots used, 直線", "T1 T2 T3 T4 T5 M P5", "L",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
+             .selected = "Option1(5)", .memoBold = true, .lineBold = false, .circle = false});
+        row("memo with the eraser, all used, 直線", "T1 T2 T3 T4 T5 M P7", "L",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
+             .selected = "Option1(7)", .memoBold = true, .lineBold = false, .circle = true});
+        row("line, 直線: lineSlot stays", "L C2 D", "L",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 2, .pens = false, .colours = false,
+             .selected = "Option2(2)", .memoBold = false, .lineBold = false, .circle = false});
+        row("line, the last free slot finished", "T1 T2 T3 T4 L C1", "D",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = "Option2(1)", .memoBold = false, .lineBold = false, .circle = false});
+        row("memo off and on: thin red again", "M P6 M", "M",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
+             .selected = o10, .memoBold = true, .lineBold = false, .circle = false});
+        row("line off and on: black, lowest free slot", "L C0 D L T1", "L",
+            {.memoOn = 0, .lineModeOn = 1, .lineSlot = 1, .pens = false, .colours = true,
+             .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        row("memo with the eraser, 初期画面", "M P7 D", "I",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = "Option1(7)", .memoBold = false, .lineBold = false, .circle = false});
+        row("line, 初期画面", "L C0 D D", "I",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = "Option2(0)", .memoBold = false, .lineBold = false, .circle = false});
+        row("memo, right click on the canvas", "M P3", "R",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = "Option1(3)", .memoBold = false, .lineBold = false, .circle = false});
+        row("line, right click on the canvas", "L D", "R",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = o23, .memoBold = false, .lineBold = false, .circle = false});
+        row("figure, a disabled pen is clicked", "", "P4",
+            {.memoOn = 0, .lineModeOn = 0, .lineSlot = 0, .pens = false, .colours = false,
+             .selected = o23, .memoBold = false, .lineBold = false, .circle = false});
+        row("memo, a disabled colour is clicked", "M", "C0",
+            {.memoOn = 1, .lineModeOn = 0, .lineSlot = 0, .pens = true, .colours = false,
+             .selected = o10, .memoBold = true, .lineBold = false, .circle = false});
+        row("line, a disabled pen is clicked", "L", "P3",
+            {.memoOn = 0, .lineModeOn = 1, .lineSlot = 1, .pens = false, .colours = true,
+             .selected = o23, .memoBold = false, .lineBold = true, .circle = false});
+        // clang-format on
     }
     void modeTable()
     {
         QFETCH(QString, setup);
         QFETCH(QString, event);
+        QFETCH(Toolbar, after);
         Driver d(*f);
         QCOMPARE(d.run(setup), QString());
         QCOMPARE(d.run(event), QString());
 
-        QTEST(f->st.memoOn, "memoOn");
-        QTEST(f->st.lineModeOn, "lineModeOn");
-        QTEST(f->st.lineSlot, "lineSlot");
-        QFETCH(bool, pens);
-        QFETCH(bool, colours);
-        QCOMPARE(enabledPattern(f->Option1), QString(8, pens ? '1' : '0'));
-        QCOMPARE(enabledPattern(f->Option2), QString(4, colours ? '1' : '0'));
-        QFETCH(QString, selected);
+        QCOMPARE(f->st.memoOn, after.memoOn);
+        QCOMPARE(f->st.lineModeOn, after.lineModeOn);
+        QCOMPARE(f->st.lineSlot, after.lineSlot);
+        QCOMPARE(enabledPattern(f->Option1), QString(8, after.pens ? '1' : '0'));
+        QCOMPARE(enabledPattern(f->Option2), QString(4, after.colours ? '1' : '0'));
+        const QString selected = QString::fromUtf8(after.selected);
         QCOMPARE(toolstest::selectedOption(*f), selected);
-        QTEST(rt::isBold(f->Command3), "memoBold");
-        QTEST(rt::isBold(f->Command5), "lineBold");
-        QTEST(f->Shape1->visible(), "circle");
+        QCOMPARE(rt::isBold(f->Command3), after.memoBold);
+        QCOMPARE(rt::isBold(f->Command5), after.lineBold);
+        QCOMPARE(f->Shape1->visible(), after.circle);
 
         // The selected option's handler ran: its colour is the current one.
         const int index = selected.mid(8, 1).toInt();
@@ -144,6 +157,72 @@ private slots:
             QCOMPARE(f->st.penColor, kPenColours[index]);
         else
             QCOMPARE(int(f->st.lineColor), kLineColours[index]);
+    }
+
+    // A tool switched on or off from code, with no click and no font set by hand: its caption
+    // and what assistive technology reads of its button follow the one value.
+    void toggleShowsWhereverItIsSet_data()
+    {
+        QTest::addColumn<int>("tool");  // 0 メモ, 1 直線, 2 方眼
+        QTest::newRow("memoOn") << 0;
+        QTest::newRow("lineModeOn") << 1;
+        QTest::newRow("gridOn") << 2;
+    }
+    void toggleShowsWhereverItIsSet()
+    {
+        QFETCH(int, tool);
+        rt::Toggle* toggles[3] = {&f->st.memoOn, &f->st.lineModeOn, &f->st.gridOn};
+        QPushButton* buttons[3] = {f->Command3, f->Command5, f->Command4};
+        rt::Toggle& t = *toggles[tool];
+        QPushButton* b = buttons[tool];
+
+        for (int on : {1, 1, 0, 0, 1}) {
+            t = on;
+            QCOMPARE(int(t), on);
+            QCOMPARE(rt::isBold(b), on == 1);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(a);
+            QVERIFY(a->state().checkable);
+            QCOMPARE(bool(a->state().checked), on == 1);
+            QCOMPARE(a->text(QAccessible::Description),
+                     on ? QStringLiteral("オン") : QStringLiteral("オフ"));
+            // The other two tools stay as they were.
+            for (int k = 0; k < 3; ++k)
+                if (k != tool) QVERIFY(!rt::isBold(buttons[k]));
+        }
+    }
+
+    // Only the tool's value says it is on: a bold caption font from elsewhere (a desktop whose
+    // font is bold) turns no tool on for a screen reader.
+    void boldFontAloneTurnsNoToolOn()
+    {
+        QFont bold = f->Command3->font();
+        bold.setBold(true);
+        f->Command3->setFont(bold);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Command3);
+        QVERIFY(a);
+        QVERIFY(!a->state().checked);
+        QCOMPARE(a->text(QAccessible::Description), QStringLiteral("オフ"));
+        QCOMPARE(f->st.memoOn, 0);
+    }
+
+    // A copy of the window state keeps the values and shows them on no button.
+    void aCopyOfTheStateShowsNothing()
+    {
+        WindowState copy = f->st;
+        copy.memoOn = 1;
+        copy.gridOn = 1;
+        QCOMPARE(copy.memoOn, 1);
+        QCOMPARE(f->st.memoOn, 0);
+        QVERIFY(!rt::isBold(f->Command3));
+        QVERIFY(!rt::isBold(f->Command4));
+
+        // Assigned back, the window's own toggles take the values and show them.
+        f->st = copy;
+        QCOMPARE(f->st.memoOn, 1);
+        QVERIFY(rt::isBold(f->Command3));
+        QVERIFY(rt::isBold(f->Command4));
+        QVERIFY(!rt::isBold(f->Command5));
     }
 
     // A long run of random user actions never has both modes on, and the toolbar always shows
@@ -176,7 +255,8 @@ private slots:
             QVERIFY2(f->Shape1->visible() == (s.memoOn == 1 && eraser), w);
             QVERIFY2(s.penDown == 0 && s.lineDrawing == 0, w);
             for (int k = 0; k < 5; ++k)
-                QVERIFY2(testutil::parked(f->Line4[k]) || rt::checkValue(f->Check1[k]) == 1, w);
+                QVERIFY2(testutil::parked(f->Line4[k]) || rt::checkValue(f->Check1[size_t(k)]) == 1,
+                         w);
         }
     }
 

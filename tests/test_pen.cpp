@@ -95,7 +95,7 @@ private slots:
     void segmentsJoinWithoutGaps()
     {
         QFETCH(int, pen);
-        QVERIFY(toolstest::click(f->Option1[pen]));
+        QVERIFY(toolstest::click(f->Option1[size_t(pen)]));
         const QList<QPointF> path = {{150.5, 590},  {180.25, 500.75}, {210, 612},   {212.5, 560},
                                      {330, 561.5},  {335, 600},       {420, 520.5}, {421, 521},
                                      {600.75, 615}, {560, 590}};
@@ -151,7 +151,7 @@ private slots:
             f->gamen->paintSegment(250, 600, 550, 600, Qt::black);
             background = qRgb(0, 0, 0);
         }
-        QVERIFY(toolstest::click(f->Option1[pen]));
+        QVERIFY(toolstest::click(f->Option1[size_t(pen)]));
         QTEST(f->st.penColor, "paletteIndex");
         QCOMPARE(f->gamen->drawWidth(), width);
         QCOMPARE(f->Shape1->visible(), circle);

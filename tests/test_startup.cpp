@@ -111,10 +111,10 @@ private slots:
         controls["Command6"] = f.Command6;
         controls["gamen"] = f.gamen;
         controls["Label1"] = f.Label1;
-        for (int i = 0; i < 8; ++i) controls[QString("Option1(%1)").arg(i)] = f.Option1[i];
-        for (int i = 0; i < 4; ++i) controls[QString("Option2(%1)").arg(i)] = f.Option2[i];
-        for (int i = 0; i < 5; ++i) controls[QString("Check1(%1)").arg(i)] = f.Check1[i];
-        for (int i = 0; i < 2; ++i) controls[QString("Label4(%1)").arg(i)] = f.Label4[i];
+        for (size_t i = 0; i < 8; ++i) controls[QString("Option1(%1)").arg(i)] = f.Option1[i];
+        for (size_t i = 0; i < 4; ++i) controls[QString("Option2(%1)").arg(i)] = f.Option2[i];
+        for (size_t i = 0; i < 5; ++i) controls[QString("Check1(%1)").arg(i)] = f.Check1[i];
+        for (size_t i = 0; i < 2; ++i) controls[QString("Label4(%1)").arg(i)] = f.Label4[i];
         QWidget* w = controls.value(name);
         QVERIFY(w);
 

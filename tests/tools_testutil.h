@@ -13,6 +13,16 @@
 #include "testutil.h"
 #include "window_test.h"
 
+// A tool's on/off against a table's int column: QTEST takes the column's type from the value
+// it is given, and a toggle reads as an int.
+namespace QTest {
+inline bool qTest(const rt::Toggle& actual, const char* elementName, const char* actualStr,
+                  const char* expected, const char* file, int line)
+{
+    return qTest(int(actual), elementName, actualStr, expected, file, line);
+}
+}  // namespace QTest
+
 namespace toolstest {
 
 // The point a user aims at: an option's or a check box's indicator and caption, a button's
@@ -80,9 +90,9 @@ private:
         case 'L': target = f_.Command5; break;
         case 'G': target = f_.Command4; break;
         case 'I': target = f_.Command1; break;
-        case 'P': target = f_.Option1.at(n); break;
-        case 'C': target = f_.Option2.at(n); break;
-        case 'T': target = f_.Check1.at(n - 1); break;
+        case 'P': target = f_.Option1.at(size_t(n)); break;
+        case 'C': target = f_.Option2.at(size_t(n)); break;
+        case 'T': target = f_.Check1.at(size_t(n - 1)); break;
         case 'D': {
             const QLineF l = lineOfDrag(++drags_);
             testutil::drag(f_, l.x1(), l.y1(), l.x2(), l.y2(), 6);
@@ -110,9 +120,9 @@ private:
 // "Option1(3)", "Option2(0)", or "none": which of the twelve options is selected.
 inline QString selectedOption(const Form1& f)
 {
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < 8; ++i)
         if (f.Option1[i]->isChecked()) return QStringLiteral("Option1(%1)").arg(i);
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
         if (f.Option2[i]->isChecked()) return QStringLiteral("Option2(%1)").arg(i);
     return QStringLiteral("none");
 }

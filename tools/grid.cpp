@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QPushButton>
-
 #include "runtime/canvas.h"
-#include "runtime/controls.h"
 #include "tools/tools.h"
 
 namespace tools {
@@ -43,19 +40,16 @@ static void showGrid(const View& f, bool show)
 void hideGrid(const View& f)
 {
     showGrid(f, false);
-    rt::setBold(f.Command4, false);
+    f.st.gridOn = 0;  // 「方眼」 plain
 }
 
 void gridToggle(const View& f)
 {
     if (f.st.gridOn == 0) {
         showGrid(f, true);
-        rt::setBold(f.Command4, true);
-        f.st.gridOn = 1;
+        f.st.gridOn = 1;  // 「方眼」 bold
     } else {
-        showGrid(f, false);
-        rt::setBold(f.Command4, false);
-        f.st.gridOn = 0;
+        hideGrid(f);
     }
 }
 

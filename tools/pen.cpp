@@ -39,7 +39,7 @@ void penPress(const View& f, float, float) { f.st.penDown = 1; }
 // where the last one ended, and the round caps close every joint.
 void penMove(const View& f, float x, float y)
 {
-    f.gamen->paintSegment(static_cast<float>(f.lastX), f.lastY, x, y,
+    f.gamen->paintSegment(static_cast<float>(f.pointer.lastX), f.pointer.lastY, x, y,
                           rt::paletteColor(f.st.penColor));
 }
 

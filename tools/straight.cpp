@@ -16,7 +16,7 @@ void colourOption(const View& f, int index)
 
 void slotBox(const View& f, int index)
 {
-    if (rt::checkValue(f.Check1[index]) == 0) {
+    if (rt::checkValue(f.Check1[size_t(index)]) == 0) {
         f.Line4[index]->park();
     }
 }
@@ -53,7 +53,8 @@ void lineRelease(const View& f, float x, float y)
     rt::LineItem* l = currentLine(f);
     l->setX2(x);
     l->setY2(y);
-    rt::setCheckValue(f.Check1[i], 1);  // the slot is used now; its handler leaves a ticked box be
+    // The slot is used now; its handler leaves a ticked box be.
+    rt::setCheckValue(f.Check1[size_t(i)], 1);
     s.lineDrawing = 0;
     s.lineSlot = 0;  // a step of the release as designed; the search overwrites it
     s.lineSlot = freeSlotSearch(f);

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "runtime/control_array.h"
+#include "runtime/controls.h"
 #include "runtime/items.h"
+#include "runtime/pointer.h"
 
 class QCheckBox;
 class QPushButton;
@@ -18,24 +20,24 @@ class OptionGroup;
 
 namespace tools {
 
-// The tools' share of the window state.
+// The tools' share of the window state. Each tool's on/off is one toggle: the bold caption of
+// its button (「メモ」, 「直線」, 「方眼」) and the button's accessible state follow it.
 struct State {
-    int memoOn = 0;
-    int lineModeOn = 0;
+    rt::Toggle memoOn;
+    rt::Toggle lineModeOn;
     int penDown = 0;
     int lineDrawing = 0;
     int lineSlot = 0;
     int penColor = 0;
     int16_t lineColor = 0;
-    int gridOn = 0;
+    rt::Toggle gridOn;
 };
 
 // What the tools' handlers read and change.
 struct View {
     State& st;
     // The pointer's position as last recorded, where a pen segment starts.
-    const double& lastX;
-    const float& lastY;
+    const rt::PointerRecord& pointer;
     rt::Canvas* gamen;
     QPushButton* Command3;  // メモ
     QPushButton* Command4;  // 方眼
@@ -55,6 +57,10 @@ void memoToggle(const View& f);     // Command3 Click
 void lineToggle(const View& f);     // Command5 Click
 int freeSlotSearch(const View& f);  // 1 ... 5, or 0 when every slot box is ticked
 
+// The tools' share of the initial screen: every tool off and its caption plain, the strokes
+// cleared, the options disabled, the slot boxes unticked and every straight line parked.
+void resetForInitialScreen(const View& f);
+
 // --- freehand pen and eraser ---
 void penOption(const View& f, int index);  // Option1 Click
 void penPress(const View& f, float x, float y);
@@ -72,6 +78,6 @@ void lineRelease(const View& f, float x, float y);
 // --- grid ---
 void createGrid(const View& f);  // once, at start-up
 void gridToggle(const View& f);  // Command4 Click
-void hideGrid(const View& f);    // the grid's share of the initial screen
+void hideGrid(const View& f);    // the grid off; the toggle and the initial screen share it
 
 }  // namespace tools
