@@ -254,7 +254,7 @@ void Print::offerPdf(const QString& why)
     phase_ = Phase::Handing;
     queue_.clear();
     if (!why.isEmpty() && !view_.messageBox->ask(&view_.window, kTitle, why + texts::kOfferPdf,
-                                                  texts::kSavePdf, texts::kCancel))
+                                                 texts::kSavePdf, texts::kCancel))
         return finish();
     file_ = view_.saveDialog->askPdfFile(&view_.window, texts::kSavePdfTitle, fileNameFor(name_));
     if (file_.isEmpty()) return finish();
@@ -300,8 +300,8 @@ void Print::handed(const rt::Printer::Handed& h)
     switch (h.answer) {
     case Answer::NoAnswer: return finish(withReason(texts::kNotPrinted, noAnswer(h.error)));
     case Answer::Missing:
-        return finish(withReason(texts::kNotPrinted,
-                                 texts::kNoPrintingSystem.arg(orUnknown(h.error))));
+        return finish(
+            withReason(texts::kNotPrinted, texts::kNoPrintingSystem.arg(orUnknown(h.error))));
     default:
         return finish(withReason(texts::kNotPrinted,
                                  texts::kPageRefused.arg(described_, orUnknown(h.error))));
@@ -340,8 +340,12 @@ void Print::finish(const QString& told)
 
 Watch::Watch(Session& session, const View& view, QString queue, QString described, int id,
              bool waitTold)
-    : QObject(&session), view_(view), queue_(std::move(queue)), described_(std::move(described)),
-      id_(id), toldWaiting_(waitTold)
+    : QObject(&session),
+      view_(view),
+      queue_(std::move(queue)),
+      described_(std::move(described)),
+      id_(id),
+      toldWaiting_(waitTold)
 {
     since_.start();
     timer_.setInterval(bounds().pollMs);

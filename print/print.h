@@ -26,11 +26,11 @@ struct View {
 
 // How long a print and the following of its job wait, in milliseconds.
 struct Bounds {
-    int findMs = 3000;        // finding out where the page goes, every question together
-    int submitMs = 5000;      // handing the page over to the printing system
-    int pollMs = 1000;        // between two questions about a job
-    int askJobMs = 3000;      // for one question about a job
-    int waitToldMs = 30000;   // a job that waits this long for its printer is told, once
+    int findMs = 3000;       // finding out where the page goes, every question together
+    int submitMs = 5000;     // handing the page over to the printing system
+    int pollMs = 1000;       // between two questions about a job
+    int askJobMs = 3000;     // for one question about a job
+    int waitToldMs = 30000;  // a job that waits this long for its printer is told, once
 };
 // The bounds every print uses; tests make them shorter.
 Bounds& bounds();

@@ -42,7 +42,8 @@ inline const QString kStateUnknown = QStringLiteral("プリンター「%1」の�
 inline const QString kNotAccepting =
     QStringLiteral("プリンター「%1」は印刷を受け付けていません。\n理由：%2");
 inline const QString kStopped = QStringLiteral(
-    "プリンター「%1」は停止しています。\n理由：%2\nページはプリンターが再開されたときに印刷されます。");
+    "プリンター「%1」は停止しています。\n理由：%"
+    "2\nページはプリンターが再開されたときに印刷されます。");
 inline const QString kPageRefused =
     QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2");
 
@@ -53,14 +54,15 @@ inline const QString kJobFailed =
     QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：%2");
 inline const QString kJobCancelled =
     QStringLiteral("プリンター「%1」のページは取り消されました。\n理由：%2");
-inline const QString kJobLost = QStringLiteral(
-    "プリンター「%1」でページが印刷されなかったかもしれません。\n理由：%2");
-inline const QString kJobForgotten =
-    QStringLiteral("印刷システムがこのページの印刷を覚えていません（再起動されたか、プリンターが"
-                   "削除されました）。");
+inline const QString kJobLost =
+    QStringLiteral("プリンター「%1」でページが印刷されなかったかもしれません。\n理由：%2");
+inline const QString kJobForgotten = QStringLiteral(
+    "印刷システムがこのページの印刷を覚えていません（再起動されたか、プリンターが"
+    "削除されました）。");
 inline const QString kJobElsewhere =
     QStringLiteral("このページの印刷の番号が、いまは別のプリンターの印刷のものになっています。");
 inline const QString kJobWaiting = QStringLiteral(
-    "プリンター「%1」のページはまだ印刷されていません。\n理由：%2\nページは印刷されるのを待っています。");
+    "プリンター「%1」のページはまだ印刷されていません。\n理由：%"
+    "2\nページは印刷されるのを待っています。");
 
 }  // namespace printing::texts

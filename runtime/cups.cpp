@@ -3,13 +3,13 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
-#include <QUrl>
-#include <cerrno>
-#include <cstring>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -113,8 +113,8 @@ struct Connection {
                 http, kTickMs / 1000.0,
                 [](http_t*, void* data) -> int {
                     auto* self = static_cast<Connection*>(data);
-                    const bool goOn =
-                        Clock::now() < self->deadline && !quitNow() && !(self->stop && self->stop());
+                    const bool goOn = Clock::now() < self->deadline && !quitNow() &&
+                                      !(self->stop && self->stop());
                     if (!goOn) self->timedOut = true;
                     return goOn ? 1 : 0;
                 },
@@ -173,8 +173,8 @@ ipp_t* askFor(Connection& c, ipp_t* request, std::initializer_list<const char*> 
         if (out.answered)
             out.error = text(lib().cupsLastErrorString());
         else if (c.timedOut)
-            out.error = QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)),
-                                                      text(lib().cupsServer()));
+            out.error = QStringLiteral("%1 (%2)").arg(
+                QString::fromLocal8Bit(std::strerror(ETIMEDOUT)), text(lib().cupsServer()));
         else
             out.error = noConnection();
         lib().ippDelete(response);
@@ -304,9 +304,8 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     // Until the job's id is known the worker waits for it even after the window gave up, so
     // that a job made late can be cancelled; from then on it stops as soon as the window does.
     bool idKnown = false;
-    Connection c(handover.deadline, [&] {
-        return idKnown && handover.state.load() == Handover::Abandoned;
-    });
+    Connection c(handover.deadline,
+                 [&] { return idKnown && handover.state.load() == Handover::Abandoned; });
     if (!connected(c, out)) return out;
     const QByteArray name = queue.toUtf8();
     const QByteArray doc = title.toUtf8();
@@ -318,15 +317,15 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     }
     idKnown = true;
     auto abandoned = [&] { return handover.state.load() == Handover::Abandoned; };
-    bool sent = !abandoned() &&
-                lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
-                                        CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    bool sent =
+        !abandoned() && lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
+                                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; sent && at < pdf.size(); at += kChunk)
-        sent = !abandoned() &&
-               lib().cupsWriteRequestData(c.http, pdf.constData() + at,
-                                          size_t(std::min(kChunk, pdf.size() - at))) ==
-                   HTTP_STATUS_CONTINUE;
+        sent =
+            !abandoned() && lib().cupsWriteRequestData(c.http, pdf.constData() + at,
+                                                       size_t(std::min(kChunk, pdf.size() - at))) ==
+                                HTTP_STATUS_CONTINUE;
     const ipp_status_t finished =
         sent ? lib().cupsFinishDocument(c.http, name.constData()) : IPP_STATUS_ERROR_INTERNAL;
     out.answered = !c.timedOut;

@@ -160,8 +160,8 @@ void QtPrinter::askState(QObject* context, const QString& queue, int withinMs,
     const auto deadline = after(withinMs);
     cups::startAsync<cups::QueueInfo>(
         &context_, [queue, deadline] { return cups::queueInfo(queue, deadline); },
-        [this, queue, asker = QPointer<QObject>(context), done = std::move(done)](
-            cups::QueueInfo got) {
+        [this, queue, asker = QPointer<QObject>(context),
+         done = std::move(done)](cups::QueueInfo got) {
             if (got.answered && got.error.isEmpty()) media_.insert(queue, got.state.media);
             if (!asker) return;
             StateReply out;
@@ -308,9 +308,8 @@ void QtPrinter::send(QObject* context, const QString& queue, const QString& titl
     handover->deadline = after(kSubmitWorkerMs);
     handover_ = handover;
     cups::startAsync<cups::Submission>(
-        &context_, [queue, title, pdf, handover] {
-            return cups::submit(queue, title, pdf, *handover);
-        },
+        &context_,
+        [queue, title, pdf, handover] { return cups::submit(queue, title, pdf, *handover); },
         [asker = QPointer<QObject>(context), done = std::move(done)](cups::Submission got) {
             if (!asker) return;
             Handed out;

@@ -55,9 +55,9 @@ public:
 private:
     struct Link {
         QPointer<QTcpSocket> client, server;
-        QByteArray in;            // from the client, not yet a whole request
-        QByteArray held;          // from the scheduler, held back
-        qint64 holdUntil = 0;     // ms since the epoch of `clock`
+        QByteArray in;         // from the client, not yet a whole request
+        QByteArray held;       // from the scheduler, held back
+        qint64 holdUntil = 0;  // ms since the epoch of `clock`
         bool closing = false;
     };
     QTcpServer server_;
@@ -137,7 +137,8 @@ private:
             } else {
                 qsizetype length = 0;
                 for (const QByteArray& line : lower.split('\n'))
-                    if (line.startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                    if (line.startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
                 if (link.in.size() < at + length) return;
                 body = link.in.mid(at, length);
                 at += length;
@@ -167,15 +168,15 @@ private:
             QPointer<QTcpSocket> client = link.client;
             QTimer::singleShot(rule->delayMs, link.client, [client, answer] {
                 if (client)
-                    client->write("HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
-                                  "Content-Length: " +
-                                  QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+                    client->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
             });
             return;
         }
         if (rule && rule->action == Rule::RewriteJobId) setJobId(body, rule->jobId);
-        if (rule && rule->action == Rule::Delay)
-            link.holdUntil = clock_.elapsed() + rule->delayMs;
+        if (rule && rule->action == Rule::Delay) link.holdUntil = clock_.elapsed() + rule->delayMs;
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         link.server->write(out);
     }

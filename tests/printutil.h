@@ -34,22 +34,26 @@ struct ScriptedMessages final : rt::MessageBox {
     int choice = -1;  // the item taken from a list; -1 cancels
     QStringList questions, warnings, titles;
     QList<QStringList> choices;  // the items offered, per list
+    QStringList order;           // "ask", "warn", "choose", as they came
     bool ask(QWidget*, const QString& title, const QString& text, const QString&,
              const QString&) override
     {
         titles << title;
         questions << text;
+        order << QStringLiteral("ask");
         return answer;
     }
     void warn(QWidget*, const QString& title, const QString& text) override
     {
         titles << title;
         warnings << text;
+        order << QStringLiteral("warn");
     }
     int choose(QWidget*, const QString& title, const QString&, const QStringList& items) override
     {
         titles << title;
         choices << items;
+        order << QStringLiteral("choose");
         return choice;
     }
 };

@@ -352,7 +352,8 @@ inline std::string Runner::check(const Event& e)
     const bool takenAway =
         e.kind == Kind::ModalDialog || e.kind == Kind::OtherWindow ||
         e.kind == Kind::ReleaseUnseen ||
-        (e.kind == Kind::Button && (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare && !printUnderWay_)));
+        (e.kind == Kind::Button &&
+         (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare && !printUnderWay_)));
     if (held_ == Qt::NoButton || takenAway) {
         if (s.penDown) return "the pen inks with no button down";
         if (s.lineDrawing) return "a straight line follows the pointer with no button down";

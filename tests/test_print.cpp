@@ -263,8 +263,7 @@ private slots:
         if (printedBefore) {
             f.Command6->click();
             QVERIFY(printDone(f));
-        }
-        else
+        } else
             d.input->answers.removeFirst();
         strokes(f, Qt::blue, 200);  // the raster now differs from any background
         printer->calls.clear();
@@ -442,6 +441,67 @@ private slots:
                 QCOMPARE(printer->pages[1].target, page);
             }
         }
+    }
+
+    void environmentNamingNoQueueIsToldFirst()
+    {
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        FakePrinter* printer = fakePrinter(f);
+        printer->system =
+            QList<rt::Printer::Queue>{{QStringLiteral("staff"), QStringLiteral("職員室"), false},
+                                      {QStringLiteral("room2"), QString(), false}};
+        printer->wanted = QStringLiteral("gone");
+        d.messages->choice = 0;
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(d.messages->order,
+                 (QStringList{QStringLiteral("warn"), QStringLiteral("choose")}));
+        QCOMPARE(d.messages->warnings[0],
+                 QStringLiteral("PRINTER／LPDEST に指定されたプリンター「gone」はありません。\n"
+                                "印刷するプリンターを選んでください。"));
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].target, QStringLiteral("staff"));
+    }
+
+    void pageCarriesTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");  // of the job and the PDF
+        QTest::addColumn<QString>("file");   // the save dialog's suggestion
+        QTest::newRow("a name") << QStringLiteral("山田") << QStringLiteral("山田 - Trelvane")
+                                << QStringLiteral("山田.pdf");
+        QTest::newRow("folder separators")
+            << QStringLiteral("a/b\\c") << QStringLiteral("a/b\\c - Trelvane")
+            << QStringLiteral("a_b_c.pdf");
+        QTest::newRow("a hidden file's dots and a line break")
+            << QStringLiteral("..\n隠し") << QStringLiteral(".. 隠し - Trelvane")
+            << QStringLiteral("隠し.pdf");
+        QTest::newRow("only a space")
+            << QStringLiteral(" ") << QStringLiteral("Trelvane") << QStringLiteral("印刷.pdf");
+        QTest::newRow("very long") << QString(300, QChar(u'名'))
+                                   << QString(81, QChar(u'名')) + QStringLiteral(" - Trelvane")
+                                   << QString(83, QChar(u'名')) + QStringLiteral(".pdf");
+    }
+    void pageCarriesTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        Form1 f;
+        Dialogs d = script(f, {name, name});
+        FakePrinter* printer = fakePrinter(f);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].title, title);
+        QVERIFY(title.toUtf8().size() <= 255);          // an IPP job name's limit
+        printer->system = QList<rt::Printer::Queue>();  // no printer: the PDF is offered
+        d.messages->answer = true;
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(d.save->suggested, QStringList{file});
+        QVERIFY(file.toUtf8().size() <= 255);
     }
 
     void nameIsPlainText()
@@ -1065,11 +1125,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".pdf") << true;
+        QTest::newRow("255 bytes")
+            << QString(251, QLatin1Char('a')) + QStringLiteral(".pdf") << true;
         QTest::newRow("255 bytes, Japanese")
             << QString(83, QChar(u'名')) + QStringLiteral("ab.pdf") << true;
-        QTest::newRow("256 bytes") << QString(252, QLatin1Char('a')) + QStringLiteral(".pdf")
-                                   << false;
+        QTest::newRow("256 bytes")
+            << QString(252, QLatin1Char('a')) + QStringLiteral(".pdf") << false;
     }
     void savedNames()
     {
@@ -1149,8 +1210,8 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
         const auto beside = [&] {
-            return QDir(dir.path()).entryList({QStringLiteral(".trelvane-*")},
-                                              QDir::Files | QDir::Hidden);
+            return QDir(dir.path())
+                .entryList({QStringLiteral(".trelvane-*")}, QDir::Files | QDir::Hidden);
         };
         // The file beside the target is written and waits for the disk.
         QByteArray said;

@@ -166,16 +166,17 @@ class TestPrintCups : public QObject {
         const QString test = out_.filePath(QStringLiteral("job.test"));
         QFile f(test);
         if (!f.exists() && f.open(QIODevice::WriteOnly))
-            f.write("{\nOPERATION Get-Job-Attributes\nGROUP operation-attributes-tag\n"
-                    "ATTR charset attributes-charset utf-8\n"
-                    "ATTR naturalLanguage attributes-natural-language en\n"
-                    "ATTR uri printer-uri $uri\nATTR integer job-id $job_id\n"
-                    "STATUS successful-ok\nDISPLAY job-state\nDISPLAY job-state-reasons\n}\n");
+            f.write(
+                "{\nOPERATION Get-Job-Attributes\nGROUP operation-attributes-tag\n"
+                "ATTR charset attributes-charset utf-8\n"
+                "ATTR naturalLanguage attributes-natural-language en\n"
+                "ATTR uri printer-uri $uri\nATTR integer job-id $job_id\n"
+                "STATUS successful-ok\nDISPLAY job-state\nDISPLAY job-state-reasons\n}\n");
         f.close();
-        const Run r = run(QStringLiteral("ipptool"),
-                          {QStringLiteral("-c"), QStringLiteral("-d"),
-                           QStringLiteral("job_id=%1").arg(id),
-                           QStringLiteral("ipp://localhost/printers/") + queue, test});
+        const Run r =
+            run(QStringLiteral("ipptool"),
+                {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("job_id=%1").arg(id),
+                 QStringLiteral("ipp://localhost/printers/") + queue, test});
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return lines.size() >= 2 ? lines[1].trimmed() : r.out + r.err;
     }
@@ -357,8 +358,7 @@ private slots:
             QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")),
                      qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return printing::jobsFollowed(f) == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
@@ -385,36 +385,41 @@ private slots:
     void afterSubmission_data()
     {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<QString>("told");   // %1 the queue as told; empty: nothing is told
+        QTest::addColumn<QString>("told");    // %1 the queue as told; empty: nothing is told
         QTest::addColumn<bool>("labelKept");  // the name stays on the window
         QTest::addColumn<QString>("job");     // the job's state in CUPS; empty: there is none
         const QString notPrinted = QStringLiteral(
-            "印刷できませんでした。\n印刷システムが応答しません。\n2 秒待っても答えがありませんでした。");
+            "印刷できませんでした。\n印刷システムが応答しません。\n2 "
+            "秒待っても答えがありませんでした。");
         QTest::newRow("late Create-Job, taken: the job is cancelled")
             << QStringLiteral("late yes") << notPrinted << false << QStringLiteral("canceled");
         QTest::newRow("late Create-Job, refused")
             << QStringLiteral("late no") << notPrinted << false << QString();
         QTest::newRow("job forgotten by a scheduler started anew")
             << QStringLiteral("forgotten")
-            << QStringLiteral("プリンター「%1」でページが印刷されなかったかもしれません。\n理由：印刷シス"
-                              "テムがこのページの印刷を覚えていません（再起動されたか、プリンターが削除"
-                              "されました）。")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されなかったかもしれません。\n理由：印刷シス"
+                   "テムがこのページの印刷を覚えていません（再起動されたか、プリンターが削除"
+                   "されました）。")
             << true << QStringLiteral("pending-held");
         QTest::newRow("job id given again to another queue's job")
             << QStringLiteral("reused")
-            << QStringLiteral("プリンター「%1」でページが印刷されなかったかもしれません。\n理由：このペー"
-                              "ジの印刷の番号が、いまは別のプリンターの印刷のものになっています。")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されなかったかもしれません。\n理由：このペー"
+                   "ジの印刷の番号が、いまは別のプリンターの印刷のものになっています。")
             << true << QStringLiteral("pending-held");
         QTest::newRow("waits for a stopped printer, with its message")
             << QStringLiteral("waits")
-            << QStringLiteral("プリンター「%1」のページはまだ印刷されていません。\n理由：paper jam in "
-                              "tray 2\nページは印刷されるのを待っています。")
+            << QStringLiteral(
+                   "プリンター「%1」のページはまだ印刷されていません。\n理由：paper jam in "
+                   "tray 2\nページは印刷されるのを待っています。")
             << true << QStringLiteral("pending");
-        QTest::newRow("cancelled by the user") << QStringLiteral("cancel") << QString() << true
-                                               << QStringLiteral("canceled");
+        QTest::newRow("cancelled by the user")
+            << QStringLiteral("cancel") << QString() << true << QStringLiteral("canceled");
         QTest::newRow("aborted by the system")
             << QStringLiteral("abort")
-            << QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：paper jam in tray 2")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されませんでした。\n理由：paper jam in tray 2")
             << true << QStringLiteral("aborted");
     }
     void afterSubmission()
@@ -506,9 +511,9 @@ private slots:
             return;
         }
         if (setup == QLatin1String("late yes"))
-            QVERIFY(QTest::qWaitFor([&] { return jobState(queue, jobs(queue, true).value(0).toInt())
-                                                     .startsWith(job); },
-                                    10000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return jobState(queue, jobs(queue, true).value(0).toInt()).startsWith(job); },
+                10000));
         all = jobs(queue, false) + jobs(queue, true);
         QCOMPARE(all.size(), 1);
         const QString state = jobState(queue, all[0].toInt());
@@ -536,9 +541,8 @@ private slots:
         QElapsedTimer clock, sinceTick;
         qint64 longestGap = 0;
         QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        connect(&tick, &QTimer::timeout, this,
+                [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         bool gridAtOnce = false;
         for (int at : {400, 900, 1400, 2000})
             QTimer::singleShot(at, this, [&, at] {
@@ -560,10 +564,11 @@ private slots:
         QVERIFY(printDone(f));
         QTest::qWait(300);
 
-        QCOMPARE(d.messages->questions,
-                 QStringList{QStringLiteral("印刷システムが応答しません。\n3 秒待っても答えがありませ"
-                                            "んでした。\n代わりに、このページを PDF ファイルとして保"
-                                            "存しますか？")});
+        QCOMPARE(
+            d.messages->questions,
+            QStringList{QStringLiteral("印刷システムが応答しません。\n3 秒待っても答えがありませ"
+                                       "んでした。\n代わりに、このページを PDF ファイルとして保"
+                                       "存しますか？")});
         QVERIFY2(ms >= 2900 && ms < 3600, qPrintable(QStringLiteral("told after %1 ms").arg(ms)));
         QVERIFY2(proxy.seen.size() >= 2,
                  qPrintable(QStringLiteral("%1 questions").arg(proxy.seen.size())));
@@ -620,8 +625,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return printing::jobsFollowed(f) == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages =
             QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);

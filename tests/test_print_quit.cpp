@@ -52,8 +52,8 @@ private slots:
         });
         QCOMPARE(QCoreApplication::exec(), 0);
         const qint64 ms = sinceExit.elapsed();
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the event loop ended %1 ms after exit()")
-                                           .arg(ms)));
+        QVERIFY2(ms < 1000,
+                 qPrintable(QStringLiteral("the event loop ended %1 ms after exit()").arg(ms)));
         QVERIFY(d.messages->questions.isEmpty());  // nothing was asked on the way out
 
         // The questions still out stop within the overrun their comment states.
