@@ -20,6 +20,7 @@
 
 #include "runtime/cups.h"
 #include "runtime/file_writer.h"
+#include "runtime/page_controls.h"
 #include "runtime/texts.h"
 
 namespace rt {
@@ -34,34 +35,6 @@ struct Piece {
     QPicture picture;
 };
 
-// Whether the font's bold is made up by the font engine: its face has no bold of its own.
-bool madeUpBold(const QFont& font)
-{
-    if (font.weight() < QFont::DemiBold) return false;
-    const QString family = QFontInfo(font).family();
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::none_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
-    });
-}
-
-// A label in a made-up bold: on screen the font engine thickens each letter's outline; a PDF
-// gets the plain letters stroked with a thinner pen, about a fifth lighter. The page gets the
-// thickened outlines themselves, so the letters are as heavy as on the screen.
-void drawHeavyLabel(QPainter& p, const QLabel& label)
-{
-    if (label.autoFillBackground())
-        p.fillRect(label.rect(), label.palette().brush(label.backgroundRole()));
-    const QRect cr = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                                   -label.margin());
-    const QFontMetricsF fm(label.font());
-    const QRectF text = fm.boundingRect(QRectF(cr), int(label.alignment()), label.text());
-    QPainterPath path;
-    path.addText(QPointF(text.left(), text.top() + fm.ascent()), label.font(), label.text());
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillPath(path, label.palette().brush(label.foregroundRole()));
-}
-
 std::vector<Piece> record(QWidget& window)
 {
     std::vector<Piece> pieces;
@@ -70,12 +43,8 @@ std::vector<Piece> record(QWidget& window)
         piece.pos = pos;
         QPainter p(&piece.picture);
         p.setRenderHint(QPainter::LosslessImageRendering, true);
-        auto* label = qobject_cast<QLabel*>(&w);
-        if (label && label->textFormat() == Qt::PlainText && label->pixmap().isNull() &&
-            label->children().isEmpty() && madeUpBold(label->font()))
-            drawHeavyLabel(p, *label);
-        else
-            w.render(&p, QPoint(), QRegion(), flags);
+        // The controls as vectors of their own; anything else as it paints itself.
+        if (!drawControlForPage(p, w)) w.render(&p, QPoint(), QRegion(), flags);
     };
     add(window, QPoint(), QWidget::DrawWindowBackground);
     for (QObject* child : window.children()) {  // bottom to top

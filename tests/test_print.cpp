@@ -662,8 +662,16 @@ private slots:
         Q_UNUSED(erasedEdge);
     }
 
-    void headingAsHeavyOnPageAsOnScreen()
+    void heavyTextAsHeavyOnPageAsOnScreen_data()
     {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the heading") << QStringLiteral("heading");
+        QTest::newRow("メモ on, in bold") << QStringLiteral("memo on");
+        QTest::newRow("メモ off") << QStringLiteral("memo off");
+    }
+    void heavyTextAsHeavyOnPageAsOnScreen()
+    {
+        QFETCH(QString, what);
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
@@ -673,16 +681,24 @@ private slots:
         f.printer.reset(printer);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        if (what == QLatin1String("memo on")) f.Command3->click();
+        QCOMPARE(f.Command3->font().bold(), what == QLatin1String("memo on"));
         f.Command6->click();
         QVERIFY(printDone(f));
-        // How much of the heading's box its letters cover: the light green of the letters
-        // against the dark green of the box, anti-aliased edges counted by their share.
-        const QRect box = f.Label1->geometry();
+        // How much of the box the letters cover, anti-aliased edges counted by their share: the
+        // heading's light green on dark green, a caption's dark letters on the button's face.
+        const bool heading = what == QLatin1String("heading");
+        const QRect box =
+            heading ? f.Label1->geometry() : f.Command3->geometry().adjusted(5, 5, -5, -5);
+        auto ink = [&](QRgb c) {
+            return heading ? std::clamp((qGreen(c) - 128) / 127.0, 0.0, 1.0)
+                           : std::clamp((235 - qGray(c)) / 235.0, 0.0, 1.0);
+        };
         auto coverage = [&](auto pixelAt, double step) {
             double sum = 0, n = 0;
             for (double y = box.top(); y < box.bottom(); y += step)
                 for (double x = box.left(); x < box.right(); x += step, ++n)
-                    sum += std::clamp((qGreen(pixelAt(x, y)) - 128) / 127.0, 0.0, 1.0);
+                    sum += ink(pixelAt(x, y));
             return sum / n;
         };
         const QImage screen = f.grab().toImage();
@@ -696,8 +712,55 @@ private slots:
                 return page.pixel(int(win.left() + x * s), int(win.top() + y * s));
             },
             0.25);
+        QVERIFY2(onScreen > 0.02, qPrintable(QString::number(onScreen)));
         QVERIFY2(onPage > 0.95 * onScreen && onPage < 1.05 * onScreen,
                  qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
+    }
+
+    void pageHoldsNoTransparency()
+    {
+        // A filter that knows no transparency would turn the whole page into one picture.
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Command3->click();  // memo on: its options enabled, one of them chosen
+        f.Check1[1]->setChecked(true);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        const QStringList images =
+            QString::fromUtf8(
+                poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printer->file}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .mid(2);
+        for (const QString& l : images) {
+            const QStringList cols = l.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 8);
+            QVERIFY2(cols[2] == QLatin1String("image"), qPrintable(l));  // no smask, no stencil
+            QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"),
+                     qPrintable(l));
+        }
+        // No graphics state with a constant alpha below one, and no soft mask.
+        QFile pdf(printer->file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QString raw = QString::fromLatin1(pdf.readAll());
+        const QRegularExpression alpha(QStringLiteral("/(CA|ca) ([0-9.]+)"));
+        for (auto m = alpha.globalMatch(raw); m.hasNext();) {
+            const auto hit = m.next();
+            QVERIFY2(hit.captured(2).toDouble() >= 1.0, qPrintable(hit.captured(0)));
+        }
+        QVERIFY(!raw.contains(QRegularExpression(QStringLiteral("/SMask\\s+\\d"))));
+        QVERIFY(!raw.contains(QStringLiteral("/ShadingType")));
+        // The controls' captions are text.
+        const QString text = pdfText(printer->file);
+        for (const QString& caption : {QStringLiteral("初期画面"), QStringLiteral("消しゴム"),
+                                       QStringLiteral("直線"), QStringLiteral("太字")})
+            QVERIFY2(text.contains(caption), qPrintable(caption));
     }
 
     void maximizedWindowPrintsTheSamePage()

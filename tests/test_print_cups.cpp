@@ -633,6 +633,21 @@ private slots:
                  qPrintable(QDir(out_.path()).entryList(QDir::Files).join(u' ')));
         const QString printed = out_.filePath(pages[0]);
         QCOMPARE(pdfInfo(printed).pages, 1);
+        // The filters kept the page's text as text, in fonts (PostScript makes its letters a font
+        // of its own, whose text poppler cannot read back), and made no picture of the page.
+        const QStringList fonts = QString::fromUtf8(poppler(QStringLiteral("pdffonts"), {printed}))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .mid(2);
+        QVERIFY2(!fonts.isEmpty(), "no font on the printed page");
+        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
+                                                             {QStringLiteral("-list"), printed}))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        for (const QString& l : images) {
+            const QStringList cols = l.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 4);
+            QVERIFY2(cols[3].toInt() < 1000 && cols[4].toInt() < 1000, qPrintable(l));
+        }
 
         // CUPS turned the landscape page onto the printer's portrait sheet: the window stands
         // sideways on it, with its proportions.
