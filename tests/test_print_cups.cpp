@@ -222,6 +222,9 @@ private slots:
             QSKIP("CUPS's PDF printer is not installed (printer-driver-cups-pdf)");
         if (!QFileInfo(kServerRoot).isWritable())
             QSKIP("adding printers needs root (/etc/cups cannot be written)");
+        if (QByteArray(QTest::currentTestFunction()) == "afterSubmission" &&
+            QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
+            QSKIP("CUPS's ipptool is not installed (cups-ipp-utils)");
     }
 
     void cleanup()
