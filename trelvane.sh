@@ -41,8 +41,9 @@ need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev l
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev valgrind shellcheck)
-  # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers.
-  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils)
+  # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers,
+  # man for the manual pages; the guide's pictures are made on a virtual X screen.
+  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db xvfb xdotool imagemagick)
   # A second compiler, whose warnings differ from GCC's (its -Wconversion checks signedness too).
   need+=(clang)
 fi

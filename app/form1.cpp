@@ -22,6 +22,11 @@
 
 namespace {
 
+// The canvas's drawing order, bottom to top: on top of the raster the grid, the figure's lines
+// and marks, the straight lines, the line-name pictures, the point labels, the name label,
+// and the eraser circle above all.
+enum CanvasZ : int { GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, NameLabelZ, CircleZ };
+
 const QColor kWindowGreen(192, 255, 192);
 // Disabled captions: lighter than the black of enabled ones, yet at least 3 : 1 against the
 // green even where anti-aliasing thins the strokes, so they stay readable on a projector.
@@ -185,34 +190,33 @@ void Form1::buildCanvas()
                        rt::Canvas::kHeight + 2 * rt::Canvas::kFrame);
     gamen->clearRaster();
 
-    auto lines = [this](ControlArray<rt::LineItem>& arr, rt::Layer layer, int n, QColor c,
-                        int width) {
+    auto lines = [this](ControlArray<rt::LineItem>& arr, CanvasZ z, int n, QColor c, int width) {
         for (int i = 0; i < n; ++i) {
-            rt::LineItem* l = gamen->addLine(layer, i);
+            rt::LineItem* l = gamen->addLine(z, i);
             l->setColor(c);
             l->setWidth(width);
             arr.add(l);
         }
     };
     const QColor red(255, 0, 0), grey(192, 192, 192);
-    lines(Line5, rt::Layer::Grid, 1, grey, 1);
-    lines(Line6, rt::Layer::Grid, 1, grey, 1);
-    lines(Line1, rt::Layer::Figure, 5, Qt::black, 4);
-    lines(Line2, rt::Layer::Figure, 1, red, 4);
+    lines(Line5, GridZ, 1, grey, 1);
+    lines(Line6, GridZ, 1, grey, 1);
+    lines(Line1, FigureZ, 5, Qt::black, 4);
+    lines(Line2, FigureZ, 1, red, 4);
     {
-        rt::LineItem* l = gamen->addLine(rt::Layer::Figure, 1);
+        rt::LineItem* l = gamen->addLine(FigureZ, 1);
         l->setWidth(4);
         Line2.add(l);
-        l = gamen->addLine(rt::Layer::Figure, 2);
+        l = gamen->addLine(FigureZ, 2);
         l->setWidth(4);
         Line2.add(l);
     }
-    lines(Line3, rt::Layer::Figure, 6, QColor(0, 0, 255), 2);
-    lines(Line4, rt::Layer::Straight, 5, red, 4);
+    lines(Line3, FigureZ, 6, QColor(0, 0, 255), 2);
+    lines(Line4, StraightZ, 5, red, 4);
 
     static const char* names[5] = {"ell", "m", "p", "q", "r"};  // as figure::Picture
     for (int i = 0; i < 5; ++i) {
-        rt::PictureItem* pic = gamen->addPicture(rt::Layer::Pictures, i);
+        rt::PictureItem* pic = gamen->addPicture(PicturesZ, i);
         pic->setPicture(picture(names[i]), doubledPictureFile(names[i]));
         Image1.add(pic);
     }
@@ -220,7 +224,7 @@ void Form1::buildCanvas()
     static const int widths[6] = {24, 22, 23, 34, 32, 33};
     const QFont mincho = rt::minchoFont(29, true);
     for (int i = 0; i < 6; ++i) {
-        rt::LabelItem* l = gamen->addLabel(rt::Layer::PointLabels, i);
+        rt::LabelItem* l = gamen->addLabel(PointLabelsZ, i);
         l->setFont(mincho);
         l->setColors(Qt::black, Qt::white);
         l->setFixedSize(QSizeF(widths[i], 29));
@@ -228,14 +232,14 @@ void Form1::buildCanvas()
         Label2.add(l);
     }
 
-    Label5 = gamen->addLabel(rt::Layer::NameLabel, 0);
+    Label5 = gamen->addLabel(NameLabelZ, 0);
     Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name
     Label5->setColors(Qt::black, Qt::white);
     Label5->setAutoSize();
     Label5->setLeft(16);
     Label5->setTop(16);
 
-    Shape1 = gamen->addCircle(rt::Layer::Circle, 0);
+    Shape1 = gamen->addCircle(CircleZ, 0);
     Shape1->setLeft(472);
     Shape1->setTop(328);
     Shape1->setWidth(57);

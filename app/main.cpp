@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/form1.h"
 #include "app/screen_room.h"
@@ -73,6 +74,16 @@ QString requestedPlatform(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The command line first: --help and --version answer without a display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const cmdline::Result cmd = cmdline::parse(args, cmdline::japaneseMessages());
+    if (cmd.action != cmdline::Action::Run) {
+        std::FILE* to = cmd.action == cmdline::Action::Fail ? stderr : stdout;
+        std::fputs(cmd.text.toLocal8Bit().constData(), to);
+        return cmd.status;
+    }
+
     platformName = requestedPlatform(argc, argv);
     if (platformName.isEmpty() && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
         std::fputs(texts::kNoDisplay, stderr);
@@ -81,7 +92,7 @@ int main(int argc, char** argv)
     QStringList held;
     heldMessages = &held;
     qInstallMessageHandler(onQtMessage);
-    if (const int status = desktop::applyScaleOption(argc, argv); status >= 0) return status;
+    if (cmd.scaleGiven) desktop::applyScale(argc, argv, cmd.scale);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
     heldMessages = nullptr;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scale.h"
 
+#include <QLocale>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace scale {
 
@@ -20,16 +19,24 @@ double chooseScale(Size available, Size window, Size frame, std::optional<double
     return 1 + kStep * std::floor((room - 1) / kStep + slack);
 }
 
-bool parseScale(const char* text, std::optional<double>& asked)
+double chooseScaleUnknownFrame(Size output, Size window, std::optional<double> asked)
 {
-    if (!text) return false;
-    if (std::strcmp(text, "fit") == 0) {
+    if (!(window.width > 0) || !(window.height > 0)) return 1;
+    return chooseScale({output.width, output.height - kPanelRoom},
+                       {window.width + kFrameRoom.width, window.height + kFrameRoom.height}, {0, 0},
+                       asked);
+}
+
+bool parseScale(QStringView text, std::optional<double>& asked)
+{
+    if (text == u"fit") {
         asked.reset();
         return true;
     }
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(v >= 1 && v <= 4)) return false;
+    // The C locale: "1.5" whatever the user's locale writes for a decimal point.
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok || text.trimmed() != text || !(v >= 1 && v <= 4)) return false;
     asked = v;
     return true;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QStringView>
 #include <optional>
 
 // Choosing how much larger the whole window is drawn on a projector or a large screen. The
@@ -22,8 +23,20 @@ inline constexpr double kStep = 0.25;
 // fit, the window stays at its own size.
 double chooseScale(Size available, Size window, Size frame, std::optional<double> asked);
 
+// Where the platform tells neither the panels nor the frame (Wayland tells a client only the
+// output's size), room is kept for both: a panel of this height at the top or the bottom ...
+inline constexpr double kPanelRoom = 32;
+// ... and a frame of this size around the window. A frame the toolkit draws itself (Qt's own
+// title bar on a desktop that leaves decorations to the program) is laid out in the window's
+// pixels and grows with the scale, so this room is counted in the window's pixels too; a
+// frame the compositor draws stays its own size and then has room to spare.
+inline constexpr Size kFrameRoom{8, 40};
+// The scale as chooseScale() gives it, for a screen of which only `output` (the whole output,
+// or what the platform says is free of it) is known.
+double chooseScaleUnknownFrame(Size output, Size window, std::optional<double> asked);
+
 // Reads the value of the --scale option: "fit" gives an empty optional in `asked`; a number
 // from 1 to 4 gives that number. Returns false for anything else.
-bool parseScale(const char* text, std::optional<double>& asked);
+bool parseScale(QStringView text, std::optional<double>& asked);
 
 }  // namespace scale

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -13,7 +12,6 @@
 
 #include "app/form1.h"
 #include "app/scale.h"
-#include "app/texts.h"
 
 #ifdef TRELVANE_HAVE_XCB
 #include <poll.h>
@@ -123,32 +121,8 @@ std::optional<scale::Size> frameExtents()
 
 }  // namespace
 
-int applyScaleOption(int& argc, char** argv)
+void applyScale(int argc, char** argv, std::optional<double> asked)
 {
-    const char* value = nullptr;
-    bool given = false;
-    for (int i = 1; i < argc; ++i) {
-        int used = 0;
-        if (std::strncmp(argv[i], "--scale=", 8) == 0) {
-            value = argv[i] + 8;
-            used = 1;
-        } else if (std::strcmp(argv[i], "--scale") == 0) {
-            value = i + 1 < argc ? argv[i + 1] : nullptr;
-            used = i + 1 < argc ? 2 : 1;
-        }
-        if (!used) continue;
-        given = true;
-        for (int j = i; j + used <= argc; ++j) argv[j] = argv[j + used];
-        argc -= used;
-        --i;
-    }
-    if (!given) return -1;
-    std::optional<double> asked;
-    if (!scale::parseScale(value, asked)) {
-        std::fputs(texts::kBadScale, stderr);
-        return 2;
-    }
-
     // A scale the user already gave Qt stays in force; ours multiplies it.
     double outer = 1;
     if (const QByteArray env = qgetenv("QT_SCALE_FACTOR"); !env.isEmpty()) {
@@ -162,6 +136,7 @@ int applyScaleOption(int& argc, char** argv)
     scale::Size available{0, 0};
     scale::Size frame{0, 0};
     bool measured = false;
+    bool frameUnknown = false;
     {
         int probeArgc = argc;
         std::vector<char*> probeArgv(argv, argv + argc + 1);
@@ -170,6 +145,9 @@ int applyScaleOption(int& argc, char** argv)
             const QSize free = screen->availableGeometry().size();
             available = {double(free.width()), double(free.height())};
             measured = !free.isEmpty();
+            // A Wayland client is told neither where the panels are nor how tall a frame the
+            // compositor will put around it.
+            frameUnknown = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 #ifdef TRELVANE_HAVE_XCB
             if (QGuiApplication::platformName() == QLatin1String("xcb")) {
                 if (const std::optional<scale::Size> f = frameExtents()) {
@@ -181,11 +159,11 @@ int applyScaleOption(int& argc, char** argv)
         }
     }
     double chosen = asked.value_or(1);
+    const scale::Size window{Form1::kInsideWidth, Form1::kInsideHeight};
     if (measured)
-        chosen = scale::chooseScale(available, {Form1::kInsideWidth, Form1::kInsideHeight}, frame,
-                                    asked);
+        chosen = frameUnknown ? scale::chooseScaleUnknownFrame(available, window, asked)
+                              : scale::chooseScale(available, window, frame, asked);
     qputenv("QT_SCALE_FACTOR", QByteArray::number(outer * chosen));
-    return -1;
 }
 
 }  // namespace desktop

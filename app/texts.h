@@ -52,9 +52,6 @@ inline const QString kCanvasDescription =
 inline constexpr char kNoDisplay[] =
     "trelvane: 画面に接続できないため起動できません (no display; set DISPLAY or "
     "WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
-inline constexpr char kBadScale[] =
-    "trelvane: --scale には fit か 1 から 4 までの数を指定します "
-    "(--scale takes fit or a number from 1 to 4)\n";
 inline const QString kNoPlatform =
     QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません");
 inline const QString kNoPlatformNamed =

@@ -222,13 +222,13 @@ void BM_MoveRepaintArea(benchmark::State& state)
             QRect all;
             for (const QRect& r : boxes) all |= r;
             p.setClipRect(all);
-            f.gamen->paintContents(p, all);
+            f.gamen->paintContents(p, all, rt::PaintTarget{});
             rects += 1;
         } else {
             QRegion region;
             for (const QRect& r : boxes) region += r;
             p.setClipRegion(region);
-            f.gamen->paintContents(p, region);
+            f.gamen->paintContents(p, region, rt::PaintTarget{});
             rects += region.rectCount();
         }
         p.end();
@@ -261,13 +261,13 @@ void BM_LabelPaint(benchmark::State& state)
     {
         QPainter p(&cached);
         p.translate(-label->rect().topLeft());
-        label->paint(p);
+        label->paint(p, rt::PaintTarget{});
     }
     for (auto _ : state) {
         QPainter p(&target);
         if (state.range(0) == 0) {
             p.save();
-            label->paint(p);
+            label->paint(p, rt::PaintTarget{});
             p.restore();
         } else {
             p.drawImage(label->rect().topLeft(), cached);
@@ -296,7 +296,7 @@ void BM_LinePaint(benchmark::State& state)
         p.setClipRect(box);
         if (state.range(0) == 0) {
             p.save();
-            ell->paint(p);
+            ell->paint(p, rt::PaintTarget{});
             p.restore();
         } else {
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -417,7 +417,7 @@ void BM_FullPaint(benchmark::State& state)
     for (auto _ : state) {
         QPainter p(&target);
         p.setClipRect(all);
-        f.gamen->paintContents(p, all);
+        f.gamen->paintContents(p, all, {rt::PaintTarget::Screen, dpr});
         p.end();
         benchmark::DoNotOptimize(target.constBits());
     }

@@ -46,6 +46,17 @@ foreach(doc changelog trelvane.1)
 endforeach()
 install(FILES ${pkg_src}/copyright ${pkg_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${pkg_out}/trelvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The same manual in Japanese, where man looks for it under a Japanese locale.
+configure_file(${pkg_src}/trelvane.ja.1.in ${pkg_out}/ja/trelvane.1 @ONLY)
+execute_process(COMMAND gzip -9 -n -c ${pkg_out}/ja/trelvane.1
+  OUTPUT_FILE ${pkg_out}/ja/trelvane.1.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${pkg_out}/ja/trelvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+
+# The teachers' guide: one page and the pictures it shows, read offline in a browser.
+set(guide_src ${PROJECT_SOURCE_DIR}/docs/guide)
+file(GLOB guide_pictures CONFIGURE_DEPENDS ${guide_src}/images/*.png)
+install(FILES ${guide_src}/index.html DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide)
+install(FILES ${guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide/images)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trelvane)
@@ -74,8 +85,10 @@ are Japanese.")
 # it), the fonts, the X11 platform plugin and Qt's Japanese translations are loaded at run time,
 # so no link shows them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Either the IPA fonts or Noto CJK: the window asks for IPA's faces first and takes Noto's where
+# they are not installed, so a school's image with only one of the two needs nothing more.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcups2, fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, qt6-translations-l10n")
+  "libcups2, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

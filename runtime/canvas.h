@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "runtime/items.h"
+#include "runtime/paint_target.h"
+#include "runtime/raster.h"
+#include "runtime/repaint_scheduler.h"
 
 namespace rt {
 
 // Canvas pointer buttons and shift state as the window's handlers receive them.
 enum Button : int { LeftButton = 1, RightButton = 2, MiddleButton = 4, OtherButton = 8 };
 
-class Canvas : public QFrame {
+class Canvas : public QFrame, public PagePainter {
     Q_OBJECT
 public:
     static constexpr int kFrame = 2;
@@ -38,40 +41,35 @@ public:
     void clearRaster();
     // The raster's current image becomes the background picture.
     void rasterToBackground();
-    const QImage& raster() const;
-    // What the raster holds, kept as data for the page: every segment painted since it was
-    // last cleared, in order, the eraser's white included, on top of the background picture's
-    // own. The screen shows the raster; a printer gets these drawn again at its resolution.
-    struct Stroke {
-        float x1, y1, x2, y2;
-        float width;
-        QRgb color;
-    };
-    using Strokes = std::vector<Stroke>;
-    // Past this many segments the record stops, and the page shows the raster's pixels.
-    static constexpr size_t kMaxStrokes = 100000;
+    const QImage& raster() const { return raster_.image(); }
+    // What the raster holds, kept as data for the page: the screen shows the raster; a printer
+    // gets the segments drawn again at its resolution.
+    using Stroke = Raster::Stroke;
+    using Strokes = Raster::Strokes;
+    static constexpr size_t kMaxStrokes = Raster::kMaxStrokes;
     // The record, or nothing once it ran past its bound.
-    std::optional<Strokes> strokes() const;
-    size_t strokeCount() const;
+    std::optional<Strokes> strokes() const { return raster_.strokes(); }
+    size_t strokeCount() const { return raster_.strokeCount(); }
 
-    // The background picture as it stands, to be put back when a print makes no page.
-    struct Background {
-        std::optional<QImage> image;
-        std::shared_ptr<const Strokes> strokes;
-        bool complete = true;
-        bool white = false;  // the picture is all white
-    };
-    Background backgroundState() const { return {background_, bgStrokes_, bgComplete_, bgWhite_}; }
-    void restoreBackground(const Background& b);
-    bool hasBackground() const { return background_.has_value(); }
-    const QImage* background() const { return background_ ? &*background_ : nullptr; }
+    // The background picture as it stands, to be put back later.
+    using Background = Raster::Background;
+    Background backgroundState() const { return raster_.backgroundState(); }
+    void restoreBackground(const Background& b) { raster_.restoreBackground(b); }
+    bool hasBackground() const { return raster_.hasBackground(); }
+    const QImage* background() const { return raster_.background(); }
+
+    // The whole raster, its record and background picture, shared until either changes.
+    Raster::State rasterState() const { return raster_.snapshot(); }
+    void restoreRaster(const Raster::State& s);
 
     // --- overlay items --------------------------------------------------------------------
-    LineItem* addLine(Layer layer, int index) { return add<LineItem>(layer, index); }
-    LabelItem* addLabel(Layer layer, int index) { return add<LabelItem>(layer, index); }
-    PictureItem* addPicture(Layer layer, int index) { return add<PictureItem>(layer, index); }
-    CircleShape* addCircle(Layer layer, int index) { return add<CircleShape>(layer, index); }
-    // A hidden copy of an item with all its properties, as a new element of its array.
+    // Items are drawn in the order of z, bottom to top, and of their making within one z.
+    LineItem* addLine(int z, int index) { return add<LineItem>(z, index); }
+    LabelItem* addLabel(int z, int index) { return add<LabelItem>(z, index); }
+    PictureItem* addPicture(int z, int index) { return add<PictureItem>(z, index); }
+    CircleShape* addCircle(int z, int index) { return add<CircleShape>(z, index); }
+    // A hidden copy of an item with all its properties, its z too, as a new element of its
+    // array.
     template <class T>
     T* loadCopy(const T& src, int index)
     {
@@ -85,6 +83,7 @@ public:
     // --- pointer routing ----------------------------------------------------------------
     std::function<void(int button, int shift, float x, float y)> onMouseDown, onMouseMove,
         onMouseUp;
+    // The click of an item that clicks (a picture), with the item's index.
     std::function<void(int index)> onPictureClick;
 
     // A press on the canvas whose button has not come up yet (a drag, a stroke, a line).
@@ -95,15 +94,19 @@ public:
     void endGesture();
 
     // Paints the drawing area (raster, then the items bottom to top) onto p, whose origin is
-    // the drawing area's top-left corner, limited to the given canvas-pixel rectangle.
-    void paintContents(QPainter& p, const QRect& area) const;
-    void paintContents(QPainter& p, const QRegion& area) const;
+    // the drawing area's top-left corner, limited to the given canvas-pixel rectangle, for the
+    // screen or a page as the target says.
+    void paintContents(QPainter& p, const QRect& area, const PaintTarget& target) const;
+    void paintContents(QPainter& p, const QRegion& area, const PaintTarget& target) const;
+    // The frame and the drawing area for a page, in the widget's coordinates: the strokes
+    // drawn again and the labels as text, at the page's resolution.
+    void paintForPage(QPainter& p, const PaintTarget& target) const override;
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
     // The area changed and not yet painted, as at most kDirtyRects rectangles.
-    QRegion dirtyRegion() const;
-    static constexpr int kDirtyRects = 3;
+    QRegion dirtyRegion() const { return scheduler_.dirtyRegion(); }
+    static constexpr int kDirtyRects = RepaintScheduler::kRects;
 
     // The least time from one repaint to the next: changes that come faster are painted
     // together in the next one. By default one frame of the window's screen; zero paints each
@@ -129,50 +132,25 @@ protected:
 private:
     void adopt(Item* item);
     template <class T>
-    T* add(Layer layer, int index)
+    T* add(int z, int index)
     {
-        T* item = new T(this, layer, index);
+        T* item = new T(this, z, index);
         adopt(item);
         return item;
     }
-    void makeRaster(qreal dpr);
-    QImage whiteRaster() const;
-    void flushDirty();
-    void scheduleFrame();
-    // Hands the waiting changes to Qt once their frame is due.
-    void paintIfDue();
-    void dropStrokes();
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
     void paintRasterForScreen(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
 
-    // Null while nothing has been drawn since the last clear with no background picture.
-    mutable QImage raster_;
-    qreal rasterDpr_ = 1;
-    // Nothing is on the raster but white: a repaint fills white instead of copying it.
-    bool rasterWhite_ = true;
-    std::optional<QImage> background_;
-    std::shared_ptr<const Strokes> bgStrokes_;  // the background picture's record
-    bool bgComplete_ = true;
-    bool bgWhite_ = false;
-    // The raster's record: what it was cleared or last turned into the background to, shared
-    // with the background, and what was painted since.
-    std::shared_ptr<const Strokes> base_;
-    Strokes strokes_;
-    bool complete_ = true;  // false once the record ran past its bound
+    Raster raster_;
     int drawWidth_ = 1;
-    std::vector<std::unique_ptr<Item>> layers_[static_cast<int>(Layer::Count)];
-    // Changed since the last repaint request, not yet handed to Qt: a few rectangles, since
-    // one box around a slanted line is mostly empty, but not many, since each rectangle costs
-    // its own painting and sending.
-    QRect dirty_[kDirtyRects];
-    int dirtyCount_ = 0;
-    bool paintAsked_ = false;   // handed to Qt, not yet painted
-    QBasicTimer frameTimer_;    // runs only while a change waits for its frame
-    QElapsedTimer sinceFrame_;  // since the last repaint began
+    std::vector<std::unique_ptr<Item>> items_;  // bottom to top
+    QBasicTimer frameTimer_;  // the scheduler's; runs only while a change waits for its frame
+    QElapsedTimer clock_;
     qint64 frameNs_ = -1;
+    RepaintScheduler scheduler_;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.
     Item* pressedItem_ = nullptr;

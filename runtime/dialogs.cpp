@@ -11,11 +11,35 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "runtime/texts.h"
 
 namespace rt {
+
+namespace {
+
+// Some Japanese faces draw the underscore below the descent they report, so a row of the
+// font's height cuts it off. Rows are made tall enough for the ink of their own text, with a
+// pixel of air above and below; the text stays centred in them.
+class WholeTextDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(option.font);
+        const QRect ink = fm.tightBoundingRect(index.data(Qt::DisplayRole).toString());
+        const int below = fm.ascent() + ink.bottom() + 1 - fm.height();
+        const int above = -(fm.ascent() + ink.top());
+        size.setHeight(size.height() + 2 * (std::max({below, above, 0}) + 1));
+        return size;
+    }
+};
+
+}  // namespace
 
 QtInputDialog::~QtInputDialog()
 {
@@ -79,6 +103,7 @@ int QtMessageBox::choose(QWidget* parent, const QString& title, const QString& t
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
     auto* list = new QListWidget(&dialog);
+    list->setItemDelegate(new WholeTextDelegate(list));
     list->addItems(items);  // plain text: queue names are not markup
     list->setCurrentRow(0);
     layout->addWidget(list);

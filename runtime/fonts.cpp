@@ -2,7 +2,10 @@
 #include "runtime/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 namespace rt {
 
@@ -70,7 +73,16 @@ QFont gothicFont(int pixelSize, bool bold, Text text)
 
 QFont minchoFont(int pixelSize, bool bold)
 {
-    return make(minchoFace(), QStringLiteral("serif"), QFont::Serif, pixelSize, bold, Text::Fixed);
+    QFont f =
+        make(minchoFace(), QStringLiteral("serif"), QFont::Serif, pixelSize, bold, Text::Fixed);
+    // The point labels' boxes are as high as this size, and their text stands on a baseline
+    // one ascent below the top. IPA's faces rise less than their size above the baseline;
+    // Noto CJK's rises more, and would put the letters' feet below the box, so it is made
+    // smaller until its ascent fits.
+    const qreal ascent = QFontMetricsF(f).ascent();
+    if (ascent > pixelSize + 0.5)
+        f.setPixelSize(std::max(1, int(std::floor(pixelSize * pixelSize / ascent))));
+    return f;
 }
 
 QFont captionFont(const QFont& platform)

@@ -5,8 +5,6 @@
 #include <QTextLayout>
 
 #include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -133,11 +131,11 @@ void LineItem::markArea() const
         QRectF(QPointF(std::min(b, x2) - m, split), QPointF(std::max(b, x2) + m, y2 + m)));
 }
 
-void LineItem::paint(QPainter& p) const
+void LineItem::paint(QPainter& p, const PaintTarget&) const
 {
     double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
     // Only the part inside the area being painted is drawn: a small repaint across a long
-    // grid line then costs a few dots, not the whole line.
+    // line then costs a few dots, not the whole line.
     ClipBox box = lineBox(width_);
     const QRectF clip = p.clipBoundingRect();
     if (!clip.isEmpty()) {
@@ -311,21 +309,20 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, boo
     }
 }
 
-void LabelItem::paint(QPainter& p) const
+void LabelItem::paint(QPainter& p, const PaintTarget& target) const
 {
     const QRectF r = rect();
     if (r.isEmpty()) return;
     // On the screen a label is drawn from a picture of itself made once: laying out its text
     // on every repaint would cost more than the rest of a move. The picture covers only what
-    // can be seen on the canvas. Printers get the text itself.
-    const bool screen = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster &&
-                        p.worldTransform().type() <= QTransform::TxTranslate;
+    // can be seen on the canvas, and is copied one to one, so a painter that scales gets the
+    // text itself, as a page does.
     const QRectF canvas(0, 0, Canvas::kWidth, Canvas::kHeight);
-    if (!screen) {
-        drawBox(p, r, canvas, true);
+    if (target.page() || p.worldTransform().type() > QTransform::TxTranslate) {
+        drawBox(p, r, canvas, target.page());
         return;
     }
-    const qreal dpr = p.device()->devicePixelRatioF();
+    const qreal dpr = target.scale;
     // On the screen the label sits on whole device pixels, so that its picture stays the same
     // while it moves and is made again only when the part of it that is seen changes. Moving
     // it to the pixel on its left keeps it inside the area its bounds ask to be painted.
@@ -364,20 +361,19 @@ void PictureItem::setPicture(const QImage& normal, const QString& doubledFile)
 
 QRectF PictureItem::bounds() const { return rect(); }
 
-void PictureItem::paint(QPainter& p) const
+void PictureItem::paint(QPainter& p, const PaintTarget& target) const
 {
-    // A page (a printer's or a recording for one) is drawn at more than one pixel a pixel.
-    const bool page = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
+    // A page is drawn at more than one pixel a pixel.
     const QTransform& t = p.worldTransform();
-    const qreal scale =
-        p.device()->devicePixelRatioF() * std::max(std::abs(t.m11()), std::abs(t.m22()));
-    if ((page || scale > 1.0) && img2_.isNull() && !file2_.isEmpty()) {
+    const qreal scale = target.scale * std::max(std::abs(t.m11()), std::abs(t.m22()));
+    const bool fine = target.page() || scale > 1.0;
+    if (fine && img2_.isNull() && !file2_.isEmpty()) {
         img2_ = QImage(file2_);
         img2_.setDevicePixelRatio(2);
     }
-    const QImage& img = ((page || scale > 1.0) && !img2_.isNull()) ? img2_ : img1_;
+    const QImage& img = (fine && !img2_.isNull()) ? img2_ : img1_;
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (page) {
+    if (target.page()) {
         // An image with an alpha channel goes into a PDF losslessly, never as JPEG.
         p.drawImage(rect(), img.convertToFormat(QImage::Format_ARGB32));
         return;
@@ -397,7 +393,7 @@ QRectF CircleShape::bounds() const
     return QRectF(left_, top_, width_, height_).adjusted(-2, -2, 2, 2);
 }
 
-void CircleShape::paint(QPainter& p) const
+void CircleShape::paint(QPainter& p, const PaintTarget&) const
 {
     // The largest circle that fits the box, centred in it.
     const double d = std::min(width_, height_);

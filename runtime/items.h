@@ -9,51 +9,49 @@
 #include <QString>
 #include <QStringList>
 
+#include "runtime/paint_target.h"
+
 class QPainter;
 
 namespace rt {
 
 class Canvas;
 
-enum class Layer : int {
-    Grid,         // grid lines, lowest
-    Figure,       // the figure's lines and marks
-    Straight,     // the straight lines of the line tool
-    Pictures,     // the line-name pictures
-    PointLabels,  // the six point labels
-    NameLabel,    // the name label
-    Circle,       // the eraser circle, on top
-    Count
-};
-
 class Item {
 public:
     virtual ~Item() = default;
     bool visible() const { return visible_; }
     void setVisible(bool v);
-    Layer layer() const { return layer_; }
+    // Drawing order, bottom to top; items of equal z in the order they were made.
+    int z() const { return z_; }
     int index() const { return index_; }  // index in its control array
     Canvas* canvas() const { return canvas_; }
 
     // Canvas-pixel area the item covers when drawn (empty when it covers nothing visible).
     virtual QRectF bounds() const = 0;
-    virtual void paint(QPainter& p) const = 0;
+    virtual void paint(QPainter& p, const PaintTarget& target) const = 0;
+    // A press at p (canvas pixels) goes to this item instead of the canvas. The topmost item
+    // that takes it gets it.
+    virtual bool takesPress(QPointF) const { return false; }
+    // A left press taken and released on the item is its click; an item that does not click
+    // swallows the press and its release.
+    virtual bool clicks() const { return false; }
 
 protected:
-    Item(Canvas* c, Layer l, int index) : canvas_(c), layer_(l), index_(index) {}
+    Item(Canvas* c, int z, int index) : canvas_(c), z_(z), index_(index) {}
     // Tells the canvas which area the item covers now, to be painted again.
     virtual void markArea() const;
     // Stores a coordinate; a value that is not finite is refused and the old one kept.
     void setCoord(float& field, double v);
     Canvas* canvas_;
-    Layer layer_;
+    int z_;
     int index_;
     bool visible_ = true;
     friend class Canvas;
 };
 
-// x at both ends of an overlay line out of use (a free straight-line slot, the copy of ell):
-// outside the canvas. Such a line is parked rather than hidden.
+// x at both ends of an overlay line out of use: outside the canvas. Such a line is parked
+// rather than hidden.
 inline constexpr double kParkedX = 1000;
 
 class LineItem final : public Item {
@@ -80,13 +78,13 @@ public:
     void setStyle(Style s);
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 protected:
     void markArea() const override;
 
 private:
-    LineItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    LineItem(Canvas* c, int z, int index) : Item(c, z, index) {}
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor color_ = Qt::black;
     int width_ = 1;
@@ -114,10 +112,12 @@ public:
     QRectF rect() const { return QRectF(left_, top_, size_.width(), size_.height()); }
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
+    // A shown label takes the presses on its box, and makes no click of them.
+    bool takesPress(QPointF p) const override { return visible_ && rect().contains(p); }
 
 private:
-    LabelItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    LabelItem(Canvas* c, int z, int index) : Item(c, z, index) {}
     void resize();
     // Draws the box r, as far as it lies in `visible`; for a page, or for the screen.
     void drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const;
@@ -149,10 +149,13 @@ public:
     const QImage& picture() const { return img1_; }
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
+    // A shown picture takes the presses on it, and a left one released on it is its click.
+    bool takesPress(QPointF p) const override { return visible_ && rect().contains(p); }
+    bool clicks() const override { return true; }
 
 private:
-    PictureItem(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    PictureItem(Canvas* c, int z, int index) : Item(c, z, index) {}
     float left_ = 0, top_ = 0;
     QImage img1_;
     QString file2_;
@@ -172,10 +175,10 @@ public:
     void setHeight(double v);
 
     QRectF bounds() const override;
-    void paint(QPainter& p) const override;
+    void paint(QPainter& p, const PaintTarget& target) const override;
 
 private:
-    CircleShape(Canvas* c, Layer l, int index) : Item(c, l, index) {}
+    CircleShape(Canvas* c, int z, int index) : Item(c, z, index) {}
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     friend class Canvas;
 };

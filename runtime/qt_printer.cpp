@@ -21,6 +21,7 @@
 #include "runtime/cups.h"
 #include "runtime/file_writer.h"
 #include "runtime/page_controls.h"
+#include "runtime/paint_target.h"
 #include "runtime/texts.h"
 
 namespace rt {
@@ -35,7 +36,7 @@ struct Piece {
     QPicture picture;
 };
 
-std::vector<Piece> record(QWidget& window)
+std::vector<Piece> record(QWidget& window, qreal scale)
 {
     std::vector<Piece> pieces;
     auto add = [&](QWidget& w, QPoint pos, QWidget::RenderFlags flags) {
@@ -43,8 +44,12 @@ std::vector<Piece> record(QWidget& window)
         piece.pos = pos;
         QPainter p(&piece.picture);
         p.setRenderHint(QPainter::LosslessImageRendering, true);
-        // The controls as vectors of their own; anything else as it paints itself.
-        if (!drawControlForPage(p, w)) w.render(&p, QPoint(), QRegion(), flags);
+        // The canvas paints itself for the page, the controls are drawn as vectors of their
+        // own; anything else as it paints itself.
+        if (const auto* page = dynamic_cast<const PagePainter*>(&w))
+            page->paintForPage(p, {PaintTarget::Page, scale});
+        else if (!drawControlForPage(p, w))
+            w.render(&p, QPoint(), QRegion(), flags);
     };
     add(window, QPoint(), QWidget::DrawWindowBackground);
     for (QObject* child : window.children()) {  // bottom to top
@@ -215,7 +220,7 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
         return false;
     }
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());
-    const std::vector<Piece> pieces = record(window);
+    const std::vector<Piece> pieces = record(window, scale);
     painter_.save();
     // Pictures of pixels that the controls' style draws go into the PDF losslessly, not as
     // JPEG.

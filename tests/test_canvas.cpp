@@ -29,7 +29,7 @@ QImage paintAll(Form1& f, qreal dpr)
     img.fill(Qt::magenta);
     QPainter p(&img);
     p.setClipRect(QRect(0, 0, 802, 626));
-    f.gamen->paintContents(p, QRect(0, 0, 802, 626));
+    f.gamen->paintContents(p, QRect(0, 0, 802, 626), {rt::PaintTarget::Screen, dpr});
     return img;
 }
 
@@ -70,7 +70,7 @@ private slots:
             {
                 QPainter p(&part);
                 p.setClipRegion(region);
-                f.gamen->paintContents(p, region);
+                f.gamen->paintContents(p, region, {rt::PaintTarget::Screen, dpr});
             }
             for (const QRect& r : region) {
                 const QRect dev(r.topLeft() * dpr, r.size() * dpr);
@@ -143,6 +143,30 @@ private slots:
             QCOMPARE(img.pixel(dev), f.gamen->raster().pixel(dev));
         }
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr) == qRgb(0, 255, 0), stroke);
+    }
+
+    // A state of the raster taken and put back shows again, with its record, and the whole
+    // drawing area is repainted.
+    void rasterStateComesBack()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.gamen->setDrawWidth(6);
+        f.gamen->paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
+        const rt::Raster::State kept = f.gamen->rasterState();
+        f.gamen->clearRaster();
+        f.gamen->paintSegment(600, 610, 700, 610, QColor(255, 0, 0));
+        QTRY_VERIFY(f.gamen->dirtyRegion().isEmpty());
+        f.gamen->setFrameInterval(1'000'000'000);  // keep the repaint waiting
+        QTest::qWait(5);
+        f.gamen->restoreRaster(kept);
+        QCOMPARE(f.gamen->strokeCount(), size_t(1));
+        const qreal dpr = f.gamen->raster().devicePixelRatio();
+        const QImage img = paintAll(f, dpr);
+        QCOMPARE(img.pixel(QPoint(740, 30) * dpr), qRgb(0, 255, 0));
+        QCOMPARE(img.pixel(QPoint(650, 610) * dpr), qRgb(255, 255, 255));
+        QCOMPARE(f.gamen->dirtyRegion(), QRegion(0, 0, 802, 626));
     }
 
     // Every change is repainted, also those made after the repaint was asked for, and the
@@ -256,13 +280,15 @@ private slots:
         QTest::qWait(frameMs / 4);
         QCOMPARE(spy.paints, 1);
         QTest::qWait(frameMs);  // the frame is due, but nothing asks for it: still waiting
-        if (clock.elapsed() < 2 * frameMs - 20) {
-            QCOMPARE(spy.paints, 1);
-            testutil::move(f, 430, 125);  // this move takes both changes along
-            QApplication::processEvents();
-            QCOMPARE(spy.paints, 2);
-            QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
-        }
+        // A machine too slow to be back within the frame after it lets the timer paint first,
+        // and what follows needs the move to have painted.
+        if (clock.elapsed() >= 2 * frameMs - 20)
+            QSKIP("the machine was late: the change going with the next move was not checked");
+        QCOMPARE(spy.paints, 1);
+        testutil::move(f, 430, 125);  // this move takes both changes along
+        QApplication::processEvents();
+        QCOMPARE(spy.paints, 2);
+        QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
         // No move after this one: the timer paints it, a frame after the frame.
         spy.paints = 0;
         testutil::move(f, 440, 125);
@@ -307,6 +333,9 @@ private slots:
         QTest::newRow("top end left") << QLineF(330, 125, 108, 576);
         QTest::newRow("both ends") << QLineF(420, 100, 150, 600);
         QTest::newRow("short, one box") << QLineF(300, 300, 340, 360);
+        // Moved above its old place: the new halves meet on y = 64, far from q, where the old
+        // line changes nothing.
+        QTest::newRow("split away from q") << QLineF(400, 5, 250, 115);
     }
     void turnedLineRepaintsItsPixelsInTwoBoxes()
     {

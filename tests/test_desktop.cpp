@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window on a Japanese desktop: Qt's own texts, accessible names and states, readable
-// disabled captions, and the choice of a larger scale for projectors.
+// The window on a Japanese desktop: Qt's own texts, accessible names and states, and readable
+// disabled captions.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,15 +20,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
-#include <optional>
 
 #include "app/desktop.h"
-#include "app/scale.h"
 #include "runtime/dialogs.h"
 #include "runtime/style.h"
 #include "testutil.h"
-
-Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -406,102 +402,6 @@ private slots:
         twin.setChecked(o->isChecked());
         plain.show();
         QCOMPARE(captionOf(&plain, &twin), enabled);
-    }
-
-    // --- the scale for projectors --------------------------------------------------------
-    void chooseScale_data()
-    {
-        QTest::addColumn<double>("availableWidth");
-        QTest::addColumn<double>("availableHeight");
-        QTest::addColumn<double>("frameHeight");  // title bar and borders
-        QTest::addColumn<std::optional<double>>("asked");
-        QTest::addColumn<double>("used");
-        const std::optional<double> fit;
-        QTest::newRow("full HD, no frame, fit") << 1920.0 << 1080.0 << 0.0 << fit << 1.5;
-        QTest::newRow("full HD, title bar, fit") << 1920.0 << 1080.0 << 30.0 << fit << 1.5;
-        QTest::newRow("full HD with a panel, fit") << 1920.0 << 1040.0 << 37.0 << fit << 1.25;
-        QTest::newRow("full HD, 2 asked") << 1920.0 << 1080.0 << 30.0 << std::optional(2.0) << 1.5;
-        QTest::newRow("full HD, 1.5 asked")
-            << 1920.0 << 1080.0 << 30.0 << std::optional(1.5) << 1.5;
-        QTest::newRow("full HD with a panel, 1.5 asked")
-            << 1920.0 << 1040.0 << 37.0 << std::optional(1.5) << 1.25;
-        QTest::newRow("1.6 asked, lowered to a step")
-            << 1920.0 << 1080.0 << 0.0 << std::optional(1.6) << 1.5;
-        QTest::newRow("1.3 asked, fits as asked")
-            << 1920.0 << 1080.0 << 0.0 << std::optional(1.3) << 1.3;
-        QTest::newRow("width decides") << 1280.0 << 1024.0 << 0.0 << fit << 1.25;
-        QTest::newRow("laptop, fit") << 1366.0 << 768.0 << 30.0 << fit << 1.0;
-        QTest::newRow("smaller than the window, fit") << 1024.0 << 600.0 << 30.0 << fit << 1.0;
-        QTest::newRow("smaller than the window, 1.5 asked")
-            << 1024.0 << 600.0 << 30.0 << std::optional(1.5) << 1.0;
-        QTest::newRow("4K, fit") << 3840.0 << 2160.0 << 30.0 << fit << 3.0;
-        QTest::newRow("4K, 2 asked") << 3840.0 << 2160.0 << 30.0 << std::optional(2.0) << 2.0;
-        QTest::newRow("fits exactly at 1.75")
-            << 889 * 1.75 + 4 << 687 * 1.75 + 20 << 20.0 << fit << 1.75;
-        QTest::newRow("a pixel short of 1.75")
-            << 889 * 1.75 + 4 << 687 * 1.75 + 19 << 20.0 << fit << 1.5;
-        QTest::newRow("nothing measured") << 0.0 << 0.0 << 0.0 << std::optional(1.5) << 1.0;
-    }
-    void chooseScale()
-    {
-        QFETCH(double, availableWidth);
-        QFETCH(double, availableHeight);
-        QFETCH(double, frameHeight);
-        QFETCH(std::optional<double>, asked);
-        QFETCH(double, used);
-        const double got = scale::chooseScale({availableWidth, availableHeight},
-                                              {Form1::kInsideWidth, Form1::kInsideHeight},
-                                              {4, frameHeight}, asked);
-        QCOMPARE(got, used);
-        // Whatever was chosen, at any scale above 1 the window with its frame is on the screen.
-        if (got > 1) {
-            QVERIFY(Form1::kInsideWidth * got + 4 <= availableWidth + 1e-6);
-            QVERIFY(Form1::kInsideHeight * got + frameHeight <= availableHeight + 1e-6);
-        }
-    }
-
-    void parseScale_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("value");  // 0: fit
-        QTest::newRow("fit") << QByteArray("fit") << true << 0.0;
-        QTest::newRow("1.5") << QByteArray("1.5") << true << 1.5;
-        QTest::newRow("1") << QByteArray("1") << true << 1.0;
-        QTest::newRow("4") << QByteArray("4") << true << 4.0;
-        QTest::newRow("below 1") << QByteArray("0.5") << false << 0.0;
-        QTest::newRow("above 4") << QByteArray("5") << false << 0.0;
-        QTest::newRow("word") << QByteArray("big") << false << 0.0;
-        QTest::newRow("trailing") << QByteArray("1.5x") << false << 0.0;
-        QTest::newRow("empty") << QByteArray("") << false << 0.0;
-        QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
-        QTest::newRow("inf") << QByteArray("inf") << false << 0.0;
-    }
-    void parseScale()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(bool, ok);
-        QFETCH(double, value);
-        std::optional<double> asked = 7.0;
-        QCOMPARE(scale::parseScale(text.constData(), asked), ok);
-        if (!ok) return;
-        if (value == 0)
-            QVERIFY(!asked.has_value());
-        else
-            QCOMPARE(asked, std::optional<double>(value));
-    }
-
-    void wrongScaleSaysSo()
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TRELVANE_BINARY), {QStringLiteral("--scale=9")});
-        QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitCode(), 2);
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        QVERIFY2(err.startsWith("trelvane:") && !err.contains('\n'), qPrintable(err));
     }
 };
 

@@ -151,6 +151,23 @@ private slots:
         QCOMPARE(int(s.mExtShown), 1);
     }
 
+    // A double click whose first press clicked a picture and whose second lands on ell's top
+    // end: the second press is the canvas's, and starts the turn.
+    void doubleClickFromAPictureToEllsTopEnd()
+    {
+        WindowState& s = f().st;
+        clickAt(f(), Left, kEllPicX, kEllPicY, touch.get());
+        QCOMPARE(s.ellExtShown, 1);
+        move(f(), 400, 125, Qt::NoButton);
+        canvasEvent(f(), QEvent::MouseButtonDblClick, 400, 125, Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(s.dragTarget, figure::DragTarget::EllTop);
+        move(f(), 420, 125);
+        QCOMPARE(s.ellTopX, 420.0);
+        release(f(), 420, 125);
+        QCOMPARE(s.dragTarget, figure::DragTarget::Nothing);
+        QCOMPARE(s.ellExtShown, 1);  // the picture made one click only
+    }
+
     // --- gestures that end without their release ----------------------------------------
 
     void interruptedGesture_data()

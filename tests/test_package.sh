@@ -10,6 +10,7 @@ set -uo pipefail
 build=$1
 version=$2
 id=org.ostrevik.Trelvane
+source=$(cd "$(dirname "$0")/.." && pwd)
 
 fails=0
 missing_tools=()
@@ -49,14 +50,20 @@ field() { dpkg-deb -f "$deb" "$1"; }
 icon_sizes=(16 22 24 32 48 64 128 256)
 icon_files=()
 for n in "${icon_sizes[@]}"; do icon_files+=("usr/share/icons/hicolor/${n}x${n}/apps/$id.png"); done
+guide_files=(usr/share/doc/trelvane/guide/index.html)
+for png in "$source"/docs/guide/images/*.png; do
+  [ -f "$png" ] && guide_files+=("usr/share/doc/trelvane/guide/images/$(basename "$png")")
+done
 expected=$(printf '%s\n' \
   usr/bin/trelvane \
   usr/share/applications/$id.desktop \
   usr/share/doc/trelvane/changelog.gz \
   usr/share/doc/trelvane/copyright \
+  "${guide_files[@]}" \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   "${icon_files[@]}" \
   usr/share/man/man1/trelvane.1.gz \
+  usr/share/man/ja/man1/trelvane.1.gz \
   usr/share/metainfo/$id.metainfo.xml | sort)
 actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
 if [ "$actual" != "$expected" ]; then
@@ -79,6 +86,7 @@ fi
 QT_QPA_PLATFORM=offscreen timeout 2 "$bin" >"$tmp/run.log" 2>&1
 rc=$?
 [ $rc -eq 124 ] || { fail "the packaged binary ended with status $rc within two seconds"; cat "$tmp/run.log"; }
+[ "$("$bin" --version | head -1)" = "trelvane $version" ] || fail "--version says '$("$bin" --version | head -1)'"
 
 # --- desktop entry, icon and metadata name each other
 desktop=$root/usr/share/applications/$id.desktop
@@ -179,14 +187,82 @@ if have xmllint; then
     fail "metainfo's project_license is not GPL-3.0-or-later"
   [ -n "$(xmllint --xpath 'string(/component/metadata_license)' "$metainfo")" ] || fail "metainfo has no metadata_license"
 fi
+if have xmllint; then
+  # Every release has a date and notes in English and Japanese.
+  releases=$(xmllint --xpath 'count(/component/releases/release)' "$metainfo")
+  [ "$releases" -ge 1 ] || fail "metainfo lists no release"
+  for i in $(seq "$releases"); do
+    r="/component/releases/release[$i]"
+    [[ "$(xmllint --xpath "string($r/@date)" "$metainfo")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+      fail "release $i has no date"
+    [ "$(xmllint --xpath "count($r/description/p[not(@xml:lang)])" "$metainfo")" -ge 1 ] ||
+      fail "release $i has no English notes"
+    LC_ALL=C grep -q '[^ -~]' <<<"$(xmllint --xpath "string($r/description/p[@xml:lang='ja'])" "$metainfo")" ||
+      fail "release $i has no Japanese notes"
+  done
+  [ "$(xmllint --xpath 'count(/component/keywords/keyword[not(@xml:lang)])' "$metainfo")" -ge 3 ] ||
+    fail "metainfo has too few English keywords"
+  [ "$(xmllint --xpath 'count(/component/keywords/keyword[@xml:lang="ja"])' "$metainfo")" -ge 3 ] ||
+    fail "metainfo has too few Japanese keywords"
+  # A line break inside Japanese text shows as a space that Japanese does not have.
+  for xp in '//p[@xml:lang="ja"]' '//summary[@xml:lang="ja"]' '//name[@xml:lang="ja"]'; do
+    n=$(xmllint --xpath "count($xp)" "$metainfo")
+    for i in $(seq "$n"); do
+      t=$(xmllint --xpath "string(($xp)[$i])" "$metainfo")
+      [[ "$t" == *$'\n'* ]] && fail "a Japanese text of the metainfo breaks its line: $t"
+    done
+  done
+fi
 if have appstreamcli; then
   # Strict: infos and warnings fail too; only pedantic hints pass.
   appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
+  # Pedantic: passes, and says nothing above a hint. The one hint it gives is on the id's
+  # capital letters, which the desktop entry and the icon share.
+  appstreamcli validate --pedantic --no-net "$metainfo" >"$tmp/appstream.log" 2>&1 ||
+    { cat "$tmp/appstream.log"; fail "appstreamcli validate --pedantic"; }
+  grep -E '^[EWI]: ' "$tmp/appstream.log" && fail "appstreamcli validate --pedantic has more than hints"
 fi
 
-for gz in usr/share/doc/trelvane/changelog.gz usr/share/man/man1/trelvane.1.gz; do
+for gz in usr/share/doc/trelvane/changelog.gz usr/share/man/man1/trelvane.1.gz usr/share/man/ja/man1/trelvane.1.gz; do
   gzip -t "$root/$gz" || fail "$gz is not a gzip file"
 done
+# Both manual pages tell an administrator the options, where the page goes and what is written,
+# as man shows them; groff has nothing to say about either.
+if have man; then
+  for page in man/man1 man/ja/man1; do
+    gz=$root/usr/share/$page/trelvane.1.gz
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$gz" 2>/dev/null)
+    for word in --scale=fit --scale= --help --version PRINTER LPDEST CUPS_SERVER 'lpoptions -d' \
+                'lpadmin -d' PDF /usr/share/doc/trelvane/guide/index.html; do
+      grep -qF -e "$word" <<<"$text" || fail "$page/trelvane.1 does not mention $word"
+    done
+    LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$gz" 2>&1 >/dev/null | grep . &&
+      fail "groff has something to say about $page/trelvane.1"
+  done
+  en=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/trelvane.1.gz" 2>/dev/null)
+  ja=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/ja/man1/trelvane.1.gz" 2>/dev/null)
+  for section in OPTIONS ENVIRONMENT FILES 'EXIT STATUS' PRINTING; do
+    grep -qx "$section" <<<"$en" || fail "the English manual page has no section $section"
+  done
+  for section in オプション 環境変数 ファイル 終了ステータス 印刷; do
+    grep -qx "$section" <<<"$ja" || fail "the Japanese manual page has no section $section"
+  done
+fi
+
+# The guide: every picture it shows is in the package and is a window-sized PNG.
+guide=$root/usr/share/doc/trelvane/guide/index.html
+if [ -f "$guide" ]; then
+  shown=$(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$//' | sort -u)
+  [ -n "$shown" ] || fail "the guide shows no pictures"
+  for img in $shown; do
+    desc=$(file -b "$root/usr/share/doc/trelvane/guide/$img" 2>/dev/null)
+    [[ "$desc" == "PNG image data, 889 x 687,"* ]] || fail "the guide's $img is: $desc"
+  done
+  for f in "$root"/usr/share/doc/trelvane/guide/images/*.png; do
+    grep -qx "images/$(basename "$f")" <<<"$shown" || fail "the guide does not show $(basename "$f")"
+  done
+  grep -q '<html lang="ja">' "$guide" || fail "the guide is not marked as Japanese"
+fi
 zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane ($version) " ||
   fail "the changelog's first entry is not version $version"
 
@@ -194,11 +270,17 @@ zcat "$root/usr/share/doc/trelvane/changelog.gz" | head -1 | grep -q "^trelvane 
 depends=$(field Depends)
 echo "Depends: $depends"
 dep_names=$(echo "$depends" | sed 's/[,|]/\n/g' | sed 's/(.*)//; s/:any//; s/ //g' | sed '/^$/d' | sort -u)
-for p in fonts-ipafont-gothic fonts-ipafont-mincho qt6-qpa-plugins qt6-translations-l10n libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
+for p in qt6-qpa-plugins qt6-translations-l10n libqt6core6 libqt6gui6 libqt6widgets6 libcups2; do
   grep -qx "$p" <<<"$dep_names" || fail "Depends lacks $p"
 done
+# Either font family serves: a school's image may carry only one of them.
+alternatives=$(echo "$depends" | tr ',' '\n' | sed 's/([^)]*)//g; s/ //g')
+for alt in 'fonts-ipafont-gothic|fonts-noto-cjk' 'fonts-ipafont-mincho|fonts-noto-cjk'; do
+  grep -qx "$alt" <<<"$alternatives" || fail "Depends lacks the alternative $alt"
+done
 for p in $dep_names; do
-  dpkg-query -W "$p" >/dev/null 2>&1 || fail "Depends names '$p', which is no package known here"
+  dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1 ||
+    fail "Depends names '$p', which is no package known here"
 done
 if have readelf; then
   for so in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do

@@ -37,7 +37,8 @@ private slots:
         painted.setDevicePixelRatio(2);
         {
             QPainter p(&painted);
-            f->gamen->paintContents(p, QRect(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight));
+            f->gamen->paintContents(p, QRect(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight),
+                                    {rt::PaintTarget::Screen, 2});
         }
         const QImage* images[] = {&raster, &painted};
         for (const QImage* img : images) {

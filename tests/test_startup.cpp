@@ -355,7 +355,7 @@ private slots:
         page.setDevicePixelRatio(2);
         page.fill(Qt::white);
         QPainter painter(&page);
-        f.gamen->paintContents(painter, QRect(0, 0, 802, 626));
+        f.gamen->paintContents(painter, QRect(0, 0, 802, 626), {rt::PaintTarget::Screen, 2});
         painter.end();
         // At twice the pixels the line p is 8 device pixels thick and sharp-edged.
         int dark = 0;

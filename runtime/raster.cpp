@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/raster.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/geometry.h"
+
+namespace rt {
+
+Raster::Raster(QSize size, qreal dpr) : size_(size), dpr_(dpr > 0 ? dpr : 1) {}
+
+QImage Raster::whiteImage() const
+{
+    const QSize px(int(std::ceil(size_.width() * dpr_)), int(std::ceil(size_.height() * dpr_)));
+    QImage img(px, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr_);
+    img.fill(Qt::white);
+    return img;
+}
+
+QImage Raster::rescaled(const QImage& old) const
+{
+    QImage img = whiteImage();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size_)), old);
+    return img;
+}
+
+void Raster::setDpr(qreal dpr)
+{
+    if (dpr <= 0) dpr = 1;
+    dpr_ = dpr;
+    if (!image_.isNull()) image_ = rescaled(image_);
+    if (background_) background_ = rescaled(*background_);
+}
+
+const QImage& Raster::image() const
+{
+    if (image_.isNull()) image_ = whiteImage();
+    return image_;
+}
+
+QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w, const QColor& c)
+{
+    const ClipBox box{-w, -w, size_.width() + w, size_.height() + w};
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return QRectF();
+    if (!clipSegment(x1, y1, x2, y2, box)) return QRectF();
+    // Painted in device pixels with no transform: on a HiDPI raster the painter's scaled path
+    // takes about twice as long for thin segments, and this runs on every pointer move.
+    image();
+    const qreal dpr = image_.devicePixelRatio();
+    image_.setDevicePixelRatio(1);
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(c, w * dpr, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (x1 == x2 && y1 == y2)
+        p.drawPoint(QPointF(x1 * dpr, y1 * dpr));
+    else
+        p.drawLine(QLineF(x1 * dpr, y1 * dpr, x2 * dpr, y2 * dpr));
+    p.end();
+    image_.setDevicePixelRatio(dpr);
+    white_ = false;
+    if (complete_) {
+        if (count_ < kMaxStrokes) {
+            tail_.push_back({float(x1), float(y1), float(x2), float(y2), float(w), c.rgba()});
+            ++count_;
+        } else {
+            drop();
+        }
+    }
+    const double m = w / 2.0 + 1.5;
+    return QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
+                  QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
+}
+
+void Raster::clear()
+{
+    if (background_)
+        image_ = *background_;  // implicitly shared until the next stroke
+    else
+        image_ = QImage();  // white, made again when something is drawn
+    white_ = !background_ || bgWhite_;
+    pieces_ = bgPieces_;
+    tail_.clear();
+    tail_.shrink_to_fit();
+    count_ = bgCount_;
+    complete_ = bgComplete_;
+}
+
+void Raster::toBackground()
+{
+    // A raster not yet made is white: the picture is made white without making it too.
+    background_ = image_.isNull() ? whiteImage() : image_.copy();
+    bgWhite_ = white_;
+    seal();
+    bgPieces_ = pieces_;
+    bgCount_ = count_;
+    bgComplete_ = complete_;
+}
+
+Raster::Background Raster::backgroundState() const
+{
+    return {background_, bgPieces_, bgCount_, bgComplete_, bgWhite_};
+}
+
+void Raster::restoreBackground(const Background& b)
+{
+    background_ = b.image;
+    bgPieces_ = b.pieces;
+    bgCount_ = b.count;
+    bgComplete_ = b.complete;
+    bgWhite_ = b.image && b.white;
+}
+
+std::optional<Raster::Strokes> Raster::strokes() const
+{
+    if (!complete_) return std::nullopt;
+    Strokes all;
+    all.reserve(count_);
+    for (const auto& piece : pieces_) all.insert(all.end(), piece->begin(), piece->end());
+    all.insert(all.end(), tail_.begin(), tail_.end());
+    return all;
+}
+
+void Raster::seal() const
+{
+    if (tail_.empty()) return;
+    pieces_.push_back(std::make_shared<const Strokes>(std::move(tail_)));
+    tail_ = Strokes();
+}
+
+void Raster::drop()
+{
+    complete_ = false;
+    pieces_.clear();
+    tail_.clear();
+    tail_.shrink_to_fit();
+    count_ = 0;
+}
+
+Raster::State Raster::snapshot() const
+{
+    seal();
+    return {image_, dpr_, white_, pieces_, count_, complete_, backgroundState()};
+}
+
+void Raster::restore(const State& s)
+{
+    image_ = s.image;
+    white_ = s.white;
+    pieces_ = s.pieces;
+    tail_.clear();
+    count_ = s.count;
+    complete_ = s.complete;
+    restoreBackground(s.background);
+    // Taken at another pixel ratio (the window went to another screen): shown at this one.
+    if (s.dpr != dpr_) {
+        const qreal now = dpr_;
+        dpr_ = s.dpr;
+        setDpr(now);
+    }
+}
+
+size_t Raster::byteCost(const State& s)
+{
+    auto bytes = [](const QImage& img) {
+        return size_t(std::max<qsizetype>(img.sizeInBytes(), 0));
+    };
+    size_t n = sizeof(State) + bytes(s.image) + s.count * sizeof(Stroke);
+    if (s.background.image) n += bytes(*s.background.image) + s.background.count * sizeof(Stroke);
+    return n;
+}
+
+}  // namespace rt

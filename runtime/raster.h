@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The canvas's persistent raster: its pixels, the record of the segments painted on it (for
+// drawing them again on a page at the page's resolution), and the background picture that a
+// clear returns to. Plain data, no widget: the canvas shows it and tells it when to change.
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+class Raster {
+public:
+    struct Stroke {
+        float x1, y1, x2, y2;
+        float width;
+        QRgb color;
+    };
+    using Strokes = std::vector<Stroke>;
+    // Past this many segments the record stops, and the page shows the raster's pixels.
+    static constexpr size_t kMaxStrokes = 100000;
+
+    // size in canvas pixels; dpr device pixels per canvas pixel.
+    explicit Raster(QSize size, qreal dpr = 1);
+
+    QSize size() const { return size_; }
+    qreal dpr() const { return dpr_; }
+    // Another pixel ratio: what is drawn so far is scaled to it.
+    void setDpr(qreal dpr);
+
+    // The pixels, made when first needed: a session that never draws keeps its 2 MB (8 MB at
+    // scale 2).
+    const QImage& image() const;
+    // Nothing but white is on the raster: a repaint may fill white instead of copying it.
+    bool white() const { return white_; }
+
+    // Paints a segment, round caps and joins, cut at the edge widened by the width. Returns
+    // the canvas-pixel area it may have changed, empty when it painted nothing.
+    QRectF paintSegment(double x1, double y1, double x2, double y2, double width, const QColor& c);
+    // Back to the background picture, or to white while there is none; the record with it.
+    void clear();
+    // The raster's current image becomes the background picture, its record with it.
+    void toBackground();
+
+    // Every segment painted since the raster was last cleared, in order, white ones
+    // included, after the background picture's own; or nothing once it ran past its bound.
+    std::optional<Strokes> strokes() const;
+    size_t strokeCount() const { return complete_ ? count_ : 0; }
+
+    // The background picture as it stands, to be put back later.
+    struct Background;
+    Background backgroundState() const;
+    // The raster and its record stay as they are.
+    void restoreBackground(const Background& b);
+    bool hasBackground() const { return background_.has_value(); }
+    const QImage* background() const { return background_ ? &*background_ : nullptr; }
+
+    // The whole raster, record and background included, as a value that shares the pixels and
+    // the record with the raster until either changes: a snapshot copies no pixels and no
+    // segments, and the first segment painted after it copies the pixels once.
+    struct State;
+    State snapshot() const;
+    void restore(const State& s);
+    // What a state holds, in bytes, counting the parts it shares with others in full: an upper
+    // bound for a history that keeps a budget.
+    static size_t byteCost(const State& s);
+
+private:
+    // The record as shared pieces that never change, and the piece being written.
+    using Pieces = std::vector<std::shared_ptr<const Strokes>>;
+    QImage whiteImage() const;
+    QImage rescaled(const QImage& old) const;
+    // The piece being written joins the shared ones, so that others may hold it.
+    void seal() const;
+    void drop();
+
+    QSize size_;
+    qreal dpr_ = 1;
+    mutable QImage image_;  // null while nothing has been drawn on white
+    bool white_ = true;
+    mutable Pieces pieces_;
+    mutable Strokes tail_;
+    size_t count_ = 0;
+    bool complete_ = true;  // false once the record ran past its bound
+    std::optional<QImage> background_;
+    Pieces bgPieces_;  // the background picture's record
+    size_t bgCount_ = 0;
+    bool bgComplete_ = true;
+    bool bgWhite_ = false;  // the picture is all white
+};
+
+struct Raster::Background {
+    std::optional<QImage> image;
+    Pieces pieces;
+    size_t count = 0;
+    bool complete = true;
+    bool white = false;
+};
+
+struct Raster::State {
+    QImage image;
+    qreal dpr = 1;
+    bool white = true;
+    Pieces pieces;
+    size_t count = 0;
+    bool complete = true;
+    Background background;
+};
+
+}  // namespace rt

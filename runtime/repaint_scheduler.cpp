@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/repaint_scheduler.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace rt {
+
+RepaintScheduler::RepaintScheduler(const QRect& area, Hooks hooks)
+    : area_(area), hooks_(std::move(hooks))
+{}
+
+void RepaintScheduler::mark(const QRectF& r)
+{
+    // Clip while still in reals: far-off items would overflow whole-pixel rectangles.
+    const QRectF clipped = r & QRectF(area_);
+    if (clipped.isEmpty()) return;
+    QRect area = clipped.toAlignedRect();
+    for (int i = 0; i < dirtyCount_; ++i)
+        if (dirty_[i].contains(area)) return;
+    auto size = [](const QRect& a) { return qint64(a.width()) * a.height(); };
+    for (;;) {
+        // Rectangles that overlap become one: Qt would cut overlapping ones into many bands,
+        // each painted and sent on its own, and each costs more than the pixels it saves.
+        int hit = -1;
+        for (int i = 0; i < dirtyCount_ && hit < 0; ++i)
+            if (dirty_[i].intersects(area)) hit = i;
+        if (hit >= 0) {
+            area |= dirty_[hit];
+            dirty_[hit] = dirty_[--dirtyCount_];
+            continue;
+        }
+        if (dirtyCount_ < kRects) {
+            dirty_[dirtyCount_++] = area;
+            break;
+        }
+        // Full: join the two of the four whose joint box adds the least unchanged area.
+        QRect all[kRects + 1];
+        std::copy(dirty_, dirty_ + kRects, all);
+        all[kRects] = area;
+        int bi = 0, bj = 1;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < kRects + 1; ++i)
+            for (int j = i + 1; j < kRects + 1; ++j) {
+                const qint64 extra = size(all[i] | all[j]) - size(all[i]) - size(all[j]);
+                if (extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        area = all[bi] | all[bj];
+        dirtyCount_ = 0;
+        for (int i = 0; i < kRects + 1; ++i)
+            if (i != bi && i != bj) dirty_[dirtyCount_++] = all[i];
+    }
+    if (!paintAsked_ && !timerRunning_) pace(Event::Change);
+}
+
+QRegion RepaintScheduler::dirtyRegion() const
+{
+    QRegion r;
+    for (int i = 0; i < dirtyCount_; ++i) r += dirty_[i];
+    return r;
+}
+
+void RepaintScheduler::pace(Event e)
+{
+    // Asked only when needed: a pointer move with nothing waiting costs nothing.
+    auto frameAndSince = [this] {
+        const qint64 frame = hooks_.frameInterval();
+        return std::pair{frame, lastPaint_ ? hooks_.now() - *lastPaint_ : frame};
+    };
+    switch (e) {
+    case Event::Change:
+    case Event::Painting: {
+        const auto [frame, since] = frameAndSince();
+        // The first change after a pause is painted at once; one that comes sooner than a
+        // frame after the last repaint waits, and whatever else changes meanwhile joins it.
+        // The wait ends at the first pointer move once the frame is due, and a drag sends
+        // those anyway; the timer paints a frame later only when none comes. A timer at the
+        // frame itself would wake the program once more each frame.
+        if (since >= frame) {
+            flush();
+            return;
+        }
+        startTimer(int((2 * frame - since + 999999) / 1000000));
+        return;
+    }
+    case Event::PointerMove: {
+        if (!timerRunning_) return;
+        const auto [frame, since] = frameAndSince();
+        if (since < frame) return;
+        stopTimer();
+        flush();
+        return;
+    }
+    case Event::Timer:
+        stopTimer();
+        flush();
+        return;
+    }
+}
+
+void RepaintScheduler::flush()
+{
+    if (dirtyCount_ == 0) return;
+    for (int i = 0; i < dirtyCount_; ++i) hooks_.repaint(dirty_[i]);
+    dirtyCount_ = 0;
+    paintAsked_ = true;
+}
+
+void RepaintScheduler::startTimer(int ms)
+{
+    timerRunning_ = true;
+    hooks_.startTimer(ms);
+}
+
+void RepaintScheduler::stopTimer()
+{
+    timerRunning_ = false;
+    hooks_.stopTimer();
+}
+
+void RepaintScheduler::pointerMoved() { pace(Event::PointerMove); }
+
+void RepaintScheduler::timerFired()
+{
+    if (timerRunning_) pace(Event::Timer);
+}
+
+void RepaintScheduler::updateRequested()
+{
+    // What changed after the repaint was asked for goes into the same repaint.
+    if (paintAsked_) flush();
+}
+
+void RepaintScheduler::painting()
+{
+    // Changes made since the paint was asked for and not yet handed over go into the next
+    // one, a frame from now.
+    paintAsked_ = false;
+    lastPaint_ = hooks_.now();
+    if (dirtyCount_ > 0 && !timerRunning_) pace(Event::Painting);
+}
+
+void RepaintScheduler::reset()
+{
+    dirtyCount_ = 0;
+    paintAsked_ = false;
+    if (timerRunning_) stopTimer();
+}
+
+}  // namespace rt

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Which parts of the canvas wait to be painted, and when they go to the toolkit: at most once
+// a display frame. No widget here: the host hands over the repaint, the timer and the clock.
+#include <QRect>
+#include <QRectF>
+#include <QRegion>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace rt {
+
+class RepaintScheduler {
+public:
+    struct Hooks {
+        std::function<void(const QRect&)> repaint;  // ask the toolkit to repaint this area
+        std::function<void(int ms)> startTimer;     // one shot; timerFired() when it ends
+        std::function<void()> stopTimer;
+        std::function<qint64()> now;            // a steady clock, in nanoseconds
+        std::function<qint64()> frameInterval;  // the least time between repaints, in ns
+    };
+    // Changed since the last repaint request, not yet handed over: a few rectangles, since one
+    // box around a slanted line is mostly empty, but not many, since each rectangle costs its
+    // own painting and sending.
+    static constexpr int kRects = 3;
+
+    // area: what may be painted, in the host's pixels; changes outside it are dropped.
+    RepaintScheduler(const QRect& area, Hooks hooks);
+
+    // A change: the area needs painting again.
+    void mark(const QRectF& r);
+    // The area changed and not yet handed over, as at most kRects rectangles.
+    QRegion dirtyRegion() const;
+    bool timerRunning() const { return timerRunning_; }
+
+    // What the host tells it.
+    void pointerMoved();
+    void timerFired();
+    void updateRequested();  // the toolkit is about to paint what it was asked to
+    void painting();         // a repaint begins
+    void reset();            // everything is painted anew (the widget is shown)
+
+private:
+    enum class Event { Change, Painting, PointerMove, Timer };
+    // The pacing rule, whole: whether the waiting changes go to the toolkit now, or when.
+    void pace(Event e);
+    void flush();
+    void startTimer(int ms);
+    void stopTimer();
+
+    QRect area_;
+    Hooks hooks_;
+    QRect dirty_[kRects];
+    int dirtyCount_ = 0;
+    bool paintAsked_ = false;  // handed over, not yet painted
+    bool timerRunning_ = false;
+    std::optional<qint64> lastPaint_;  // when the last repaint began
+};
+
+}  // namespace rt

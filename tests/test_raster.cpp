@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The raster on its own, with no window: its pixels, the record of what was painted, the
+// background picture, and the snapshots a history keeps.
+#include <QTest>
+
+#include "runtime/raster.h"
+
+namespace {
+
+const QSize kSize(802, 626);
+
+// n short segments along a row, each its own.
+void paintRow(rt::Raster& r, size_t n, double y, const QColor& c = Qt::red)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const double x = 10 + double(i % 700);
+        r.paintSegment(x, y, x + 1, y, 3, c);
+    }
+}
+
+}  // namespace
+
+class TestRaster : public QObject {
+    Q_OBJECT
+private slots:
+    // A segment is painted where it lies, in the width given, and recorded as it was cut at
+    // the raster's widened edge; one that lies wholly outside or is not finite paints and
+    // records nothing.
+    void segmentsArePaintedAndRecorded()
+    {
+        rt::Raster r(kSize);
+        QVERIFY(r.white());
+        const QRectF area = r.paintSegment(-50, 100, 300, 100, 6, QColor(0, 255, 0));
+        QVERIFY(!r.white());
+        QCOMPARE(r.image().size(), kSize);
+        QCOMPARE(r.image().pixel(150, 100), qRgb(0, 255, 0));
+        QCOMPARE(r.image().pixel(150, 97), qRgb(0, 255, 0));
+        QCOMPARE(r.image().pixel(150, 95), qRgb(255, 255, 255));
+        QCOMPARE(r.image().pixel(310, 100), qRgb(255, 255, 255));
+        QVERIFY(area.contains(QPointF(0, 97)) && area.contains(QPointF(303, 103)));
+        QVERIFY(!area.contains(QPointF(-20, 100)));  // cut at the edge widened by the width
+        QVERIFY(r.paintSegment(-100, 10, -50, 10, 6, Qt::red).isEmpty());
+        QVERIFY(r.paintSegment(std::nan(""), 10, 50, 10, 6, Qt::red).isEmpty());
+        const auto all = r.strokes();
+        QVERIFY(all.has_value());
+        QCOMPARE(all->size(), size_t(1));
+        QCOMPARE(all->front().x1, -6.f);
+        QCOMPARE(all->front().width, 6.f);
+        QCOMPARE(all->front().color, qRgba(0, 255, 0, 255));
+    }
+
+    // The record holds up to its bound, counting the background picture's own segments, and
+    // is dropped as a whole by the one segment past it; a clear then keeps what the background
+    // had.
+    void recordBound_data()
+    {
+        QTest::addColumn<size_t>("inBackground");
+        QTest::addColumn<size_t>("after");
+        QTest::addColumn<bool>("kept");
+        const size_t max = rt::Raster::kMaxStrokes;
+        QTest::newRow("exactly the bound") << size_t(0) << max << true;
+        QTest::newRow("one past the bound") << size_t(0) << max + 1 << false;
+        QTest::newRow("the bound, partly in the background") << max / 2 << max - max / 2 << true;
+        QTest::newRow("one past, partly in the background")
+            << max / 2 << max - max / 2 + 1 << false;
+    }
+    void recordBound()
+    {
+        QFETCH(size_t, inBackground);
+        QFETCH(size_t, after);
+        QFETCH(bool, kept);
+        rt::Raster r(kSize);
+        paintRow(r, inBackground, 100);
+        r.toBackground();
+        paintRow(r, after, 200, Qt::blue);
+        QCOMPARE(r.strokes().has_value(), kept);
+        QCOMPARE(r.strokeCount(), kept ? inBackground + after : size_t(0));
+        if (kept) QCOMPARE(r.strokes()->size(), inBackground + after);
+        QCOMPARE(r.image().pixel(15, 200), qRgb(0, 0, 255));  // the pixels stay either way
+        r.clear();
+        QCOMPARE(r.strokeCount(), inBackground);
+        QCOMPARE(r.image().pixel(15, 200), qRgb(255, 255, 255));
+    }
+
+    // A clear goes back to white, or to the background picture once there is one, and the
+    // background as it was can be put back.
+    void clearAndBackground()
+    {
+        rt::Raster r(kSize);
+        QVERIFY(!r.hasBackground());
+        r.toBackground();  // a white picture, from a raster never drawn on
+        QVERIFY(r.hasBackground() && r.background()->pixel(5, 5) == qRgb(255, 255, 255));
+        const rt::Raster::Background white = r.backgroundState();
+        r.paintSegment(100, 100, 200, 100, 4, Qt::red);
+        r.toBackground();
+        r.paintSegment(100, 300, 200, 300, 4, Qt::blue);
+        r.clear();
+        QVERIFY(!r.white());
+        QCOMPARE(r.image().pixel(150, 100), qRgb(255, 0, 0));
+        QCOMPARE(r.image().pixel(150, 300), qRgb(255, 255, 255));
+        QCOMPARE(r.strokeCount(), size_t(1));
+        r.restoreBackground(white);
+        QCOMPARE(r.image().pixel(150, 100), qRgb(255, 0, 0));  // the raster itself stays
+        r.clear();
+        QVERIFY(r.white());
+        QCOMPARE(r.image().pixel(150, 100), qRgb(255, 255, 255));
+        QCOMPARE(r.strokeCount(), size_t(0));
+    }
+
+    // A snapshot shares the pixels and the record: two snapshots with nothing painted between
+    // hold the same image and the same pieces of the record; painting after one leaves it as
+    // it was, and restoring it brings back pixels, record and background.
+    void snapshotsShareAndRestore()
+    {
+        rt::Raster r(kSize, 2);
+        paintRow(r, 500, 100);
+        r.toBackground();
+        paintRow(r, 300, 200, Qt::blue);
+        const rt::Raster::State a = r.snapshot();
+        const rt::Raster::State b = r.snapshot();
+        QCOMPARE(a.image.cacheKey(), r.image().cacheKey());
+        QCOMPARE(b.image.cacheKey(), a.image.cacheKey());
+        QCOMPARE(a.pieces.size(), b.pieces.size());
+        for (size_t i = 0; i < a.pieces.size(); ++i) QCOMPARE(a.pieces[i].get(), b.pieces[i].get());
+        QCOMPARE(a.count, size_t(800));
+        const size_t image = size_t(a.image.sizeInBytes());
+        // The raster's and the background's pixels, and both records.
+        const size_t stroke = sizeof(rt::Raster::Stroke);
+        QVERIFY(rt::Raster::byteCost(a) >= 2 * image + 1300 * stroke);
+        QVERIFY(rt::Raster::byteCost(a) < 2 * image + 1300 * stroke + 1024);
+
+        r.paintSegment(100, 400, 300, 400, 6, Qt::green);
+        r.clear();
+        r.restoreBackground({});
+        QCOMPARE(a.image.pixel(400, 800), qRgb(255, 255, 255));  // the snapshot kept its pixels
+        QCOMPARE(a.image.pixel(30, 400), qRgb(0, 0, 255));
+
+        r.restore(a);
+        QCOMPARE(r.image(), a.image);
+        QCOMPARE(r.image().pixel(30, 400), qRgb(0, 0, 255));
+        QCOMPARE(r.strokeCount(), size_t(800));
+        const auto all = r.strokes();
+        QVERIFY(all.has_value());
+        QCOMPARE(all->back().color, QColor(Qt::blue).rgba());
+        QVERIFY(r.hasBackground());
+        r.clear();  // back to the background picture the snapshot had
+        QCOMPARE(r.strokeCount(), size_t(500));
+        QCOMPARE(r.image().pixel(30, 200), qRgb(255, 0, 0));
+        QCOMPARE(r.image().pixel(30, 400), qRgb(255, 255, 255));
+    }
+
+    // Another pixel ratio keeps what is drawn, at the new size.
+    void pixelRatioChange()
+    {
+        rt::Raster r(kSize);
+        r.paintSegment(100, 100, 300, 100, 6, Qt::red);
+        r.setDpr(2);
+        QCOMPARE(r.image().size(), kSize * 2);
+        QCOMPARE(r.image().devicePixelRatio(), 2.0);
+        QCOMPARE(r.image().pixel(400, 200), qRgb(255, 0, 0));
+        QCOMPARE(r.image().pixel(400, 250), qRgb(255, 255, 255));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRaster)
+#include "test_raster.moc"

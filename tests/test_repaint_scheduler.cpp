@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The repaint scheduler on its own, with a clock and a timer of the test's: which areas wait,
+// and when they are handed over.
+#include <QTest>
+#include <vector>
+
+#include "runtime/repaint_scheduler.h"
+
+namespace {
+
+constexpr qint64 kMs = 1'000'000;
+
+// Stands in for the widget: records the repaints asked for and the timer's state.
+struct Host {
+    qint64 now = 1000 * kMs;
+    qint64 frame = 16 * kMs;
+    std::vector<QRect> repaints;
+    int timerMs = -1;  // running, with this delay; -1 stopped
+    int timerStarts = 0;
+    rt::RepaintScheduler s{
+        QRect(0, 0, 802, 626),
+        {[this](const QRect& r) { repaints.push_back(r); },
+         [this](int ms) {
+             timerMs = ms;
+             ++timerStarts;
+         },
+         [this] { timerMs = -1; }, [this] { return now; }, [this] { return frame; }}};
+
+    QRegion repainted() const
+    {
+        QRegion r;
+        for (const QRect& q : repaints) r += q;
+        return r;
+    }
+    // The toolkit paints what it was asked for.
+    void paint()
+    {
+        s.updateRequested();
+        s.painting();
+        repaints.clear();
+    }
+};
+
+}  // namespace
+
+class TestRepaintScheduler : public QObject {
+    Q_OBJECT
+private slots:
+    // The first change after a pause is handed over at once; changes within a frame of the
+    // last repaint wait together for the first pointer move once the frame is due, or else
+    // for the timer, which ends a frame after the frame.
+    void pacing()
+    {
+        Host h;
+        h.s.mark(QRectF(10, 10, 20, 20));
+        QCOMPARE(h.repainted(), QRegion(10, 10, 20, 20));
+        QCOMPARE(h.timerMs, -1);
+        h.paint();
+
+        h.now += 5 * kMs;
+        h.s.mark(QRectF(100, 100, 10, 10));
+        QVERIFY(h.repaints.empty());
+        QCOMPARE(h.timerMs, 27);  // two frames from the repaint, rounded up to whole ms
+        h.now += 1 * kMs;
+        h.s.mark(QRectF(300, 300, 10, 10));  // joins the waiting one
+        QCOMPARE(h.timerStarts, 1);
+        h.now += 9 * kMs;  // 15 ms since the repaint: not yet due
+        h.s.pointerMoved();
+        QVERIFY(h.repaints.empty());
+        h.now += 1 * kMs;  // due
+        h.s.pointerMoved();
+        QCOMPARE(h.repainted(), QRegion(100, 100, 10, 10) + QRegion(300, 300, 10, 10));
+        QCOMPARE(h.timerMs, -1);
+        QVERIFY(h.s.dirtyRegion().isEmpty());
+        h.paint();
+
+        // No move comes: the timer hands it over.
+        h.now += 2 * kMs;
+        h.s.mark(QRectF(50, 50, 5, 5));
+        QCOMPARE(h.timerMs, 30);
+        h.now += 30 * kMs;
+        h.s.timerFired();
+        QCOMPARE(h.repainted(), QRegion(50, 50, 5, 5));
+        QCOMPARE(h.timerMs, -1);
+        h.paint();
+
+        // A pointer move with nothing waiting hands over nothing and starts nothing.
+        h.now += 100 * kMs;
+        h.s.pointerMoved();
+        QVERIFY(h.repaints.empty());
+        QCOMPARE(h.timerMs, -1);
+    }
+
+    // What changes after the repaint was asked for goes into the same repaint when the toolkit
+    // is about to paint; what changes while it paints waits two frames for the next.
+    void changesJoinTheRepaintAskedFor()
+    {
+        Host h;
+        h.s.mark(QRectF(10, 10, 20, 20));
+        QCOMPARE(h.repaints.size(), size_t(1));
+        h.s.mark(QRectF(400, 400, 20, 20));  // asked, not yet painted: no second request
+        QCOMPARE(h.repaints.size(), size_t(1));
+        QCOMPARE(h.timerMs, -1);
+        h.s.updateRequested();
+        QCOMPARE(h.repainted(), QRegion(10, 10, 20, 20) + QRegion(400, 400, 20, 20));
+        h.s.mark(QRectF(600, 100, 5, 5));
+        h.s.painting();
+        QCOMPARE(h.timerMs, 32);
+        QCOMPARE(h.s.dirtyRegion(), QRegion(600, 100, 5, 5));
+    }
+
+    // With no frame interval each change goes at once; shown anew, nothing waits.
+    void noIntervalAndReset()
+    {
+        Host h;
+        h.frame = 0;
+        h.s.mark(QRectF(10, 10, 5, 5));
+        h.paint();
+        h.s.mark(QRectF(20, 20, 5, 5));
+        QCOMPARE(h.repainted(), QRegion(20, 20, 5, 5));
+        h.paint();
+
+        h.frame = 16 * kMs;
+        h.s.mark(QRectF(30, 30, 5, 5));
+        QCOMPARE(h.timerMs, 32);
+        h.s.reset();
+        QCOMPARE(h.timerMs, -1);
+        QVERIFY(h.s.dirtyRegion().isEmpty());
+        h.now += 100 * kMs;
+        h.s.mark(QRectF(40, 40, 5, 5));
+        QCOMPARE(h.repainted(), QRegion(40, 40, 5, 5));  // asked again at once
+    }
+
+    // The waiting area is at most a few rectangles holding every change, overlapping ones
+    // joined, the two that add the least joined when a fourth comes; changes off the area
+    // are cut to it or dropped.
+    void dirtyRectangles()
+    {
+        Host h;
+        h.s.mark(QRectF(0, 0, 1, 1));  // handed over: the rest waits
+        const QRect marks[] = {{10, 10, 20, 20},  {700, 20, 30, 10},  {400, 300, 5, 5},
+                               {20, 590, 10, 30}, {760, 600, 40, 20}, {410, 290, 8, 8}};
+        QRegion marked;
+        for (const QRect& r : marks) {
+            h.s.mark(QRectF(r).adjusted(0.25, 0.25, -0.25, -0.25));
+            marked += r;
+            QCOMPARE(h.s.dirtyRegion().intersected(marked), marked);
+        }
+        // A few rectangles, whatever QRegion makes of them: far less than the box around all.
+        qint64 area = 0;
+        for (const QRect& r : h.s.dirtyRegion()) area += qint64(r.width()) * r.height();
+        QVERIFY(area < 802 * 626 / 2);
+
+        Host g;
+        g.s.mark(QRectF(0, 0, 1, 1));
+        g.s.mark(QRectF(100, 100, 50, 50));
+        g.s.mark(QRectF(120, 120, 50, 50));  // overlaps: one rectangle
+        QCOMPARE(g.s.dirtyRegion(), QRegion(100, 100, 70, 70));
+        g.s.mark(QRectF(-1e30, 500, 1e31, 10));  // far off, cut to the area
+        g.s.mark(QRectF(900, 700, 10, 10));      // wholly off: dropped
+        QCOMPARE(g.s.dirtyRegion(), QRegion(100, 100, 70, 70) + QRegion(0, 500, 802, 10));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRepaintScheduler)
+#include "test_repaint_scheduler.moc"
