@@ -665,13 +665,19 @@ private slots:
     void heavyTextAsHeavyOnPageAsOnScreen_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::newRow("the heading") << QStringLiteral("heading");
-        QTest::newRow("メモ on, in bold") << QStringLiteral("memo on");
-        QTest::newRow("メモ off") << QStringLiteral("memo off");
+        QTest::addColumn<double>("within");  // page against screen
+        QTest::newRow("the heading") << QStringLiteral("heading") << 0.05;
+        QTest::newRow("メモ on, in bold") << QStringLiteral("memo on") << 0.05;
+        QTest::newRow("メモ off") << QStringLiteral("memo off") << 0.05;
+        // The screen's made-up bold of the labels' serif face at 29 pixels comes out about 7 %
+        // lighter than the same thickened outline on paper (before, the page was a third
+        // lighter than the screen).
+        QTest::newRow("the point label A") << QStringLiteral("label A") << 0.08;
     }
     void heavyTextAsHeavyOnPageAsOnScreen()
     {
         QFETCH(QString, what);
+        QFETCH(double, within);
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
@@ -688,8 +694,11 @@ private slots:
         // How much of the box the letters cover, anti-aliased edges counted by their share: the
         // heading's light green on dark green, a caption's dark letters on the button's face.
         const bool heading = what == QLatin1String("heading");
-        const QRect box =
-            heading ? f.Label1->geometry() : f.Command3->geometry().adjusted(5, 5, -5, -5);
+        const QPoint canvas = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        const QRect box = heading ? f.Label1->geometry()
+                          : what == QLatin1String("label A")
+                              ? f.Label2[0]->rect().toAlignedRect().translated(canvas)
+                              : f.Command3->geometry().adjusted(5, 5, -5, -5);
         auto ink = [&](QRgb c) {
             return heading ? std::clamp((qGreen(c) - 128) / 127.0, 0.0, 1.0)
                            : std::clamp((235 - qGray(c)) / 235.0, 0.0, 1.0);
@@ -713,13 +722,14 @@ private slots:
             },
             0.25);
         QVERIFY2(onScreen > 0.02, qPrintable(QString::number(onScreen)));
-        QVERIFY2(onPage > 0.95 * onScreen && onPage < 1.05 * onScreen,
+        QVERIFY2(onPage > (1 - within) * onScreen && onPage < (1 + within) * onScreen,
                  qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
     }
 
     void pageHoldsNoTransparency()
     {
-        // A filter that knows no transparency would turn the whole page into one picture.
+        // A filter that knows no transparency would turn the whole page into one picture; an
+        // image below 300 ppi would print soft beside sharp text.
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
@@ -742,6 +752,8 @@ private slots:
             const QStringList cols = l.simplified().split(QLatin1Char(' '));
             QVERIFY(cols.size() > 8);
             QVERIFY2(cols[2] == QLatin1String("image"), qPrintable(l));  // no smask, no stencil
+            QVERIFY2(cols.size() > 13 && cols[12].toInt() >= 300 && cols[13].toInt() >= 300,
+                     qPrintable(l));
             QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"),
                      qPrintable(l));
         }
