@@ -360,14 +360,19 @@ void LabelItem::resize()
 
 QRectF LabelItem::bounds() const { return rect(); }
 
-void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const
+void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible,
+                        const PaintTarget& target) const
 {
     p.fillRect(r & visible, bg_);
     p.setFont(font_);
     p.setPen(fg_);
     const QFontMetricsF fm(font_);
     const qreal h = fm.height();
-    const bool bold = page && madeUpBold(font_);
+    const bool page = target.page();
+    // A made-up bold is drawn one way at every scale but the screen's own 1, where the font
+    // engine's thickening is what the window has always shown: as thickened outlines, so it
+    // keeps its weight on a projector's screen and on paper.
+    const bool bold = (page || target.scale != 1) && madeUpBold(font_);
     if (bold) p.setRenderHint(QPainter::Antialiasing, true);
     // Only the lines that can be seen are laid out: a very long name costs no more than a
     // short one.
@@ -390,8 +395,7 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, boo
             for (const QGlyphRun& run : layout.glyphRuns()) p.drawGlyphRun(at, run);
             continue;
         }
-        if (page && bold) {
-            // A made-up bold goes to the page as the thickened outlines the screen shows.
+        if (bold) {
             QPainterPath path;
             path.addText(QPointF(at.x(), at.y() + fm.ascent()), font_, line);
             p.fillPath(path, fg_);
@@ -412,7 +416,7 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
     // text itself, as a page does.
     const QRectF canvas(0, 0, Canvas::kWidth, Canvas::kHeight);
     if (target.page() || p.worldTransform().type() > QTransform::TxTranslate) {
-        drawBox(p, r, canvas, target.page());
+        drawBox(p, r, canvas, target);
         return;
     }
     const qreal dpr = target.scale;
@@ -433,7 +437,7 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
         QPainter ip(&image_);
         ip.translate(-seen.topLeft());
         ip.setClipRect(seen);
-        drawBox(ip, r0, seen, false);
+        drawBox(ip, r0, seen, {PaintTarget::Screen, dpr});
     }
     p.drawImage(seen.topLeft(), image_);
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -724,6 +725,63 @@ private slots:
         QVERIFY2(onScreen > 0.02, qPrintable(QString::number(onScreen)));
         QVERIFY2(onPage > (1 - within) * onScreen && onPage < (1 + within) * onScreen,
                  qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
+    }
+
+    void boldLabelKeepsItsWeightAtEveryScale()
+    {
+        // The point label A's ink, drawn for the screen at the projector's scales and on the
+        // page, against the screen at scale 1.
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        QVERIFY(f.Label2[0]->font().bold());
+        const QRectF box = f.Label2[0]->rect();
+        auto share = [&](auto pixelAt, double step) {
+            double sum = 0, n = 0;
+            for (double y = box.top(); y < box.bottom(); y += step)
+                for (double x = box.left(); x < box.right(); x += step, ++n)
+                    sum += std::clamp((235 - qGray(pixelAt(x, y))) / 235.0, 0.0, 1.0);
+            return sum / n;
+        };
+        auto onScreen = [&](double s) {
+            QImage img(QSize(int(rt::Canvas::kWidth * s), int(rt::Canvas::kHeight * s)),
+                       QImage::Format_RGB32);
+            img.setDevicePixelRatio(s);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            f.gamen->paintContents(p, QRect(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight),
+                                   {rt::PaintTarget::Screen, s});
+            p.end();
+            return share([&](double x, double y) { return img.pixel(int(x * s), int(y * s)); },
+                         1 / s);
+        };
+        const double one = onScreen(1);
+        QVERIFY2(one > 0.1, qPrintable(QString::number(one)));
+        for (double s : {1.5, 2.0, 3.0}) {
+            const double at = onScreen(s);
+            QVERIFY2(
+                std::abs(at / one - 1) < 0.05,
+                qPrintable(QStringLiteral("scale 1: %1, scale %2: %3").arg(one).arg(s).arg(at)));
+        }
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        const QImage page = pdfPage(printer->file, 300, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        const double k = win.width() / double(Form1::kInsideWidth);
+        const QPoint origin = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        const double paper = share(
+            [&](double x, double y) {
+                return page.pixel(int(win.left() + (origin.x() + x) * k),
+                                  int(win.top() + (origin.y() + y) * k));
+            },
+            0.25);
+        // The serif face's made-up bold at scale 1 comes out a little lighter than its outline.
+        QVERIFY2(std::abs(paper / one - 1) < 0.08,
+                 qPrintable(QStringLiteral("scale 1: %1, page: %2").arg(one).arg(paper)));
     }
 
     void pageHoldsNoTransparency()
