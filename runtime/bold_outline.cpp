@@ -22,8 +22,8 @@ bool madeUpBold(const QFont& font)
     });
 }
 
-void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& text, const QFont& font,
-                     const QColor& color)
+void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& text,
+                     const QFont& font, const QColor& color)
 {
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(r, flags, text);
@@ -50,7 +50,8 @@ void BoldOutlineStyle::drawItemText(QPainter* painter, const QRect& rect, int fl
         QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
         return;
     }
-    const QColor color = textRole == QPalette::NoRole ? painter->pen().color() : pal.color(textRole);
+    const QColor color =
+        textRole == QPalette::NoRole ? painter->pen().color() : pal.color(textRole);
     if (!enabled && proxy()->styleHint(SH_EtchDisabledText))
         fillTextOutline(*painter, QRectF(rect.translated(1, 1)), flags, text, painter->font(),
                         pal.color(QPalette::Light));

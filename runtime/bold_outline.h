@@ -19,8 +19,8 @@ bool madeUpBold(const QFont& font);
 
 // Fills one line of text, placed in r by the alignment flags as drawText places it, as the
 // outlines of its letters in the font.
-void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& text, const QFont& font,
-                     const QColor& color);
+void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& text,
+                     const QFont& font, const QColor& color);
 
 // The platform's style, except that a caption in a made-up bold on a screen whose pixel ratio is
 // not 1 is drawn as its outlines. At a ratio of 1 everything is the platform's own drawing.

@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, on);
         QFETCH(bool, bold);
-        QWidget* w = control == QLatin1String("Label1") ? static_cast<QWidget*>(f->Label1)
+        QWidget* w = control == QLatin1String("Label1")     ? static_cast<QWidget*>(f->Label1)
                      : control == QLatin1String("Command3") ? f->Command3
                                                             : f->Command4;
         if (on) static_cast<QPushButton*>(w)->click();
@@ -111,9 +111,9 @@ private slots:
         QCOMPARE(rt::madeUpBold(w->font()), bold);
 
         const QString text = w->property("text").toString();
-        const QColor color = w->palette().color(w->foregroundRole() == QPalette::ButtonText
-                                                    ? QPalette::ButtonText
-                                                    : QPalette::WindowText);
+        const QColor color =
+            w->palette().color(w->foregroundRole() == QPalette::ButtonText ? QPalette::ButtonText
+                                                                           : QPalette::WindowText);
         const std::unique_ptr<QWidget> plain = twin(*w, text), empty = twin(*w, QString());
         const double one = ink(atScaleOne(*plain), atScaleOne(*empty), color);
         QVERIFY2(one > 0.01, qPrintable(QString::number(one)));
@@ -125,8 +125,9 @@ private slots:
         QCOMPARE(bare.devicePixelRatio(), scale);
         const double here = ink(shown, bare, color);
         qInfo("%s at scale %g: %.4f, at scale 1: %.4f", qPrintable(control), scale, here, one);
-        QVERIFY2(std::abs(here / one - 1) < 0.05,
-                 qPrintable(QStringLiteral("scale 1: %1, scale %2: %3").arg(one).arg(scale).arg(here)));
+        QVERIFY2(
+            std::abs(here / one - 1) < 0.05,
+            qPrintable(QStringLiteral("scale 1: %1, scale %2: %3").arg(one).arg(scale).arg(here)));
         // At scale 1 the window keeps the platform's own pixels.
         if (scale == 1)
             QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
