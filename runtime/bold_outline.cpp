@@ -27,8 +27,14 @@ void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& tex
 {
     const QFontMetricsF fm(font);
     const QRectF box = fm.boundingRect(r, flags, text);
+    fillTextOutline(p, QPointF(box.left(), box.top() + fm.ascent()), text, font, color);
+}
+
+void fillTextOutline(QPainter& p, const QPointF& baseline, const QString& text, const QFont& font,
+                     const QColor& color)
+{
     QPainterPath path;
-    path.addText(QPointF(box.left(), box.top() + fm.ascent()), font, text);
+    path.addText(baseline, font, text);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillPath(path, color);

@@ -9,6 +9,7 @@
 class QColor;
 class QFont;
 class QPainter;
+class QPointF;
 class QRectF;
 class QString;
 
@@ -21,6 +22,9 @@ bool madeUpBold(const QFont& font);
 // outlines of its letters in the font.
 void fillTextOutline(QPainter& p, const QRectF& r, int flags, const QString& text,
                      const QFont& font, const QColor& color);
+// The same for one line whose baseline starts at the given point.
+void fillTextOutline(QPainter& p, const QPointF& baseline, const QString& text, const QFont& font,
+                     const QColor& color);
 
 // The platform's style, except that a caption in a made-up bold on a screen whose pixel ratio is
 // not 1 is drawn as its outlines. At a ratio of 1 everything is the platform's own drawing.

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/bold_outline.h"
 #include "runtime/canvas.h"
 #include "runtime/geometry.h"
-#include "runtime/page_controls.h"
 #include "runtime/palette.h"
 
 namespace rt {
@@ -373,7 +373,6 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible,
     // engine's thickening is what the window has always shown: as thickened outlines, so it
     // keeps its weight on a projector's screen and on paper.
     const bool bold = (page || target.scale != 1) && madeUpBold(font_);
-    if (bold) p.setRenderHint(QPainter::Antialiasing, true);
     // Only the lines that can be seen are laid out: a very long name costs no more than a
     // short one.
     const int first = std::max(0, int(std::floor((visible.top() - r.top()) / h)));
@@ -396,9 +395,7 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible,
             continue;
         }
         if (bold) {
-            QPainterPath path;
-            path.addText(QPointF(at.x(), at.y() + fm.ascent()), font_, line);
-            p.fillPath(path, fg_);
+            fillTextOutline(p, QPointF(at.x(), at.y() + fm.ascent()), line, font_, fg_);
             continue;
         }
         // drawText never reads markup, so any caption shows exactly as typed.
