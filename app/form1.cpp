@@ -14,6 +14,7 @@
 #include "app/texts.h"
 #include "figure/figure.h"
 #include "print/print.h"
+#include "runtime/bold_outline.h"
 #include "runtime/fonts.h"
 #include "runtime/palette.h"
 #include "runtime/qt_printer.h"
@@ -127,6 +128,8 @@ void Form1::buildToolbar()
     Label1 = new QLabel(texts::kHeading, this);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(rt::gothicFont(32, true));
+    // Its made-up bold keeps its weight on a screen of any scale.
+    Label1->setStyle(rt::boldOutlineStyle());
     {
         QPalette pal = Label1->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 255, 0));

@@ -2,9 +2,6 @@
 #include "runtime/page_controls.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,11 +34,7 @@ void drawCaption(QPainter& p, const QRectF& r, int flags, const QString& text, c
         p.drawText(r, flags, text);
         return;
     }
-    const QFontMetricsF fm(font);
-    const QRectF box = fm.boundingRect(r, flags, text);
-    QPainterPath path;
-    path.addText(QPointF(box.left(), box.top() + fm.ascent()), font, text);
-    p.fillPath(path, color);
+    fillTextOutline(p, r, flags, text, font, color);
 }
 
 QColor textColor(const QWidget& w, QPalette::ColorRole role)
@@ -141,16 +134,6 @@ void drawLabel(QPainter& p, const QLabel& label)
 }
 
 }  // namespace
-
-bool madeUpBold(const QFont& font)
-{
-    if (font.weight() < QFont::DemiBold) return false;
-    const QString family = QFontInfo(font).family();
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::none_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
-    });
-}
 
 bool drawControlForPage(QPainter& p, const QWidget& w)
 {

@@ -4,17 +4,15 @@
 // colours, lines and text, with no picture of pixels, no transparency and no shading, so that a
 // filter on the way to the printer keeps them as they are. A made-up bold goes to the page as
 // the thickened outlines the screen shows.
+#include "runtime/bold_outline.h"
+
 class QPainter;
 class QWidget;
-class QFont;
 
 namespace rt {
 
 // Draws the control (a push button, option button, check box or plain-text label) in its own
 // pixels; false for any other widget, which is left undrawn.
 bool drawControlForPage(QPainter& p, const QWidget& w);
-
-// Whether the font's bold is made up by the font engine: its face has no bold of its own.
-bool madeUpBold(const QFont& font);
 
 }  // namespace rt
