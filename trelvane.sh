@@ -12,11 +12,12 @@ build=${BUILD_DIR:-build}
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # The printing tests print through CUPS: the scheduler running, its PDF printer for the queues
-# the tests add (and remove) themselves, and Poppler's tools to read the pages back. Nothing of
-# the machine's printer set-up is changed: no queue is added here and no default is set.
+# the tests add (and remove) themselves, ipptool to read a job's state, and Poppler's tools to
+# read the pages back. Nothing of the machine's printer set-up is changed: no queue is added
+# here and no default is set.
 cups_for_tests() {
   local p missing=()
-  for p in cups cups-client printer-driver-cups-pdf poppler-utils; do
+  for p in cups cups-client cups-ipp-utils printer-driver-cups-pdf poppler-utils; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then

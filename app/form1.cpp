@@ -14,6 +14,7 @@
 #include "app/texts.h"
 #include "figure/figure.h"
 #include "print/print.h"
+#include "runtime/bold_outline.h"
 #include "runtime/fonts.h"
 #include "runtime/palette.h"
 #include "runtime/qt_printer.h"
@@ -102,6 +103,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
 
 Form1::~Form1()
 {
+    // The canvas's keys come here no more: a focus leaving a canvas being deleted ends nothing.
+    gamen->removeEventFilter(this);
     // The controls use the toolbar style; they go before it does.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -125,6 +128,8 @@ void Form1::buildToolbar()
     Label1 = new QLabel(texts::kHeading, this);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(rt::gothicFont(32, true));
+    // Its made-up bold keeps its weight on a screen of any scale.
+    Label1->setStyle(rt::boldOutlineStyle());
     {
         QPalette pal = Label1->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 255, 0));
@@ -252,20 +257,33 @@ void Form1::bindEvents()
     st.memoOn.showOn(Command3);
     st.gridOn.showOn(Command4);
     st.lineModeOn.showOn(Command5);
-    connect(Command1, &QPushButton::clicked, this, [this] { ShowInitialScreen(*this); });
+    connect(Command1, &QPushButton::clicked, this, [this] { step([this] { ShowInitialScreen(*this); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
-    connect(Command4, &QPushButton::clicked, this, [this] { tools::gridToggle(toolView()); });
+    connect(Command4, &QPushButton::clicked, this,
+            [this] { step([this] { tools::gridToggle(toolView()); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(toolView()); });
     connect(Command6, &QPushButton::clicked, this,
             [this] { printing::printWithName(printView()); });
-    for (int i = 0; i < 5; ++i)
-        rt::bindCheckBox(Check1[size_t(i)], [this, i] { tools::slotBox(toolView(), i); });
+    for (int i = 0; i < 5; ++i) {
+        QCheckBox* box = Check1[size_t(i)];
+        // Unticking a box by hand is a step; the state before it is the one at the press,
+        // before the click changed the box.
+        connect(box, &QAbstractButton::pressed, this, [this] { boxStart_ = current(); });
+        connect(box, &QAbstractButton::clicked, this, [this, box] {
+            std::optional<WindowSnapshot> before = std::move(boxStart_);
+            boxStart_.reset();
+            if (before && rt::checkValue(box) == 0 && stepChanged(*before, current()))
+                history.record(std::move(*before));
+        });
+        rt::bindCheckBox(box, [this, i] { tools::slotBox(toolView(), i); });
+    }
 
     gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
     gamen->onMouseUp = [this](int b, int s, float x, float y) { gamen_MouseUp(b, s, x, y); };
     gamen->onPictureClick = [this](int index) { figure::pictureClick(figureView(), index); };
+    bindKeys();
 }
 
 void Form1::setFocusOrder()

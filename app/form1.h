@@ -5,9 +5,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/history.h"
+#include "app/window_snapshot.h"
 #include "app/window_state.h"
 #include "figure/figure.h"
+#include "figure/keyboard.h"
 #include "print/print.h"
 #include "runtime/canvas.h"
 #include "runtime/control_array.h"
@@ -77,6 +81,32 @@ public:
     void gamen_MouseDown(int button, int shift, float x, float y);
     void gamen_MouseMove(int button, int shift, float x, float y);
     void gamen_MouseUp(int button, int shift, float x, float y);
+    // A key on the focused canvas: the figure by keyboard. Returns whether the key was used.
+    bool gamen_KeyDown(int key, Qt::KeyboardModifiers mods);
+
+    // --- undo, redo and copy --------------------------------------------------------------
+    // What the user did to the canvas, a step each, back to the program's start at most.
+    History<WindowSnapshot> history{snapshotBytes, packSnapshot};
+    figure::Keyboard keyboard;
+    // A step begins: the state it starts from is kept, unless a step is open already.
+    void beginStep();
+    // The step ends: its start goes to the history, unless the step changed nothing.
+    void endStep();
+    // Runs a step that begins and ends in one handler (初期画面, 方眼, the right button).
+    template <class F>
+    void step(F&& f)
+    {
+        endStep();
+        beginStep();
+        f();
+        endStep();
+    }
+    void Undo();
+    void Redo();
+    // The layout's area, as the page shows it, to the clipboard as a picture.
+    void CopyPicture();
+    // The picture CopyPicture puts on the clipboard.
+    QImage layoutPicture();
 
     figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1}; }
     tools::View toolView()
@@ -92,8 +122,32 @@ public:
                 Label5,      gamen};
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     std::unique_ptr<QStyle> toolbarStyle_;
+    std::optional<WindowSnapshot> stepStart_;
+    std::optional<WindowSnapshot> boxStart_;  // before a slot box's click changed it
+    // Ends whatever is under way (a held gesture, a line chosen by key) as its own step.
+    void settle();
+    void travel(bool back);
+    void bindKeys();
+    void announceChoice();
+    // The pen's settings while a tablet's eraser end erases in their place.
+    struct PenSettings {
+        int penColor;
+        int drawWidth;
+        bool circleShown;
+        float circleWidth;
+        int eraserWidth;  // what the eraser end draws with meanwhile
+    };
+    std::optional<PenSettings> eraserEnd_;
+    void beginEraserEnd(float x, float y);
+    void endEraserEnd();
+    // The window's state as it stands, with the pen's own settings where the eraser end has
+    // put its own for a while: what a step starts from and ends at.
+    WindowSnapshot current() const;
     void buildToolbar();
     void buildCanvas();
     void bindEvents();

@@ -44,8 +44,20 @@ inline const QString kLineColourName = QStringLiteral("直線の色 %1");  // %1
 inline const QString kSlotName = QStringLiteral("直線 %1");            // %1: 1 ... 5
 inline const QString kPenName = QStringLiteral("%1 %2");               // %1: the row, %2: the pen
 inline const QString kCanvasName = QStringLiteral("図形の画面");
-inline const QString kCanvasDescription =
-    QStringLiteral("平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす");
+inline const QString kCanvasDescription = QStringLiteral(
+    "平行線 p、q、r と直線 ℓ、m。線をドラッグして動かす。"
+    "キーでは P、Q で平行線 p、q、L、M で ℓ、m の上の端、C で ℓ の写しを選び、"
+    "矢印キーで 1 ピクセル、Shift を押しながら 10 ピクセル動かし、Esc で離す。"
+    "Shift+L、Shift+M で ℓ、m の延長を表示または非表示にする。"
+    "Ctrl+Z で元に戻し、Ctrl+Shift+Z か Ctrl+Y でやり直す。Ctrl+C で画面の絵をコピーする");
+// The canvas's name while a line is chosen by key: %1 the canvas, %2 what is chosen.
+inline const QString kCanvasChosen = QStringLiteral("%1：%2を選択中");
+// What the keys choose, in the order of figure::DragTarget's P, Q, EllTop, MTop, Copy.
+inline const QString kChosenP = QStringLiteral("平行線 p");
+inline const QString kChosenQ = QStringLiteral("平行線 q");
+inline const QString kChosenEllTop = QStringLiteral("直線 ℓ の上の端");
+inline const QString kChosenMTop = QStringLiteral("直線 m の上の端");
+inline const QString kChosenCopy = QStringLiteral("ℓ の写し");
 
 // --- lines on the terminal when the program cannot start ----------------------------------
 // Printed before the toolkit is up, as bytes.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "figure/figure.h"
+#include "figure/grab.h"
 #include "figure/placement.h"
 #include "figure/placing.h"
 #include "runtime/geometry.h"
@@ -36,40 +37,49 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
 
 }  // namespace
 
-void figurePress(const View& f, float xf, float yf)
+void grabTarget(const View& f, DragTarget target)
 {
     State& s = f.st;
+    s.dragTarget = target;
+    switch (target) {
+    case DragTarget::P: f.Line1[Line::P]->setColorIndex(rt::pal::Red); break;
+    case DragTarget::Q: f.Line1[Line::Q]->setColorIndex(rt::pal::Red); break;
+    case DragTarget::EllTop:
+        f.Line1[Line::Ell]->setColorIndex(rt::pal::Red);
+        f.Line2[Line2Slot::EllExt]->setColorIndex(rt::pal::Red);
+        s.xB = crossingX(ell(s), s.qY);
+        break;
+    case DragTarget::MTop:
+        f.Line1[Line::M]->setColorIndex(rt::pal::Red);
+        f.Line2[Line2Slot::MExt]->setColorIndex(rt::pal::Red);
+        s.xBPrime = crossingX(em(s), s.qY);
+        break;
+    case DragTarget::Copy: {
+        rt::LineItem* copy = f.Line2[Line2Slot::EllCopy];
+        copy->setColorIndex(rt::pal::Red);
+        copy->setEnds(s.copyTopX, s.copyTopY, s.copyBottomX, s.copyBottomY);
+        break;
+    }
+    case DragTarget::Nothing: break;
+    }
+}
+
+void figurePress(const View& f, float xf, float yf)
+{
+    const State& s = f.st;
     const double x = xf, y = yf;
-    s.dragTarget = DragTarget::Nothing;
+    f.st.dragTarget = DragTarget::Nothing;
     // Every row that matches paints and recomputes; the last one decides what is dragged.
     if (x <= kParallelLeft) {
-        if (s.pY - 50 < y && y < s.pY + 50) {
-            s.dragTarget = DragTarget::P;
-            f.Line1[Line::P]->setColorIndex(rt::pal::Red);
-        }
-        if (s.qY - 50 < y && y < s.qY + 50) {
-            s.dragTarget = DragTarget::Q;
-            f.Line1[Line::Q]->setColorIndex(rt::pal::Red);
-        }
+        if (s.pY - 50 < y && y < s.pY + 50) grabTarget(f, DragTarget::P);
+        if (s.qY - 50 < y && y < s.qY + 50) grabTarget(f, DragTarget::Q);
     } else {
-        if (std::abs(x - s.ellTopX) < 30 && std::abs(y - s.ellTopY) < 50) {
-            s.dragTarget = DragTarget::EllTop;
-            f.Line1[Line::Ell]->setColorIndex(rt::pal::Red);
-            f.Line2[Line2Slot::EllExt]->setColorIndex(rt::pal::Red);
-            s.xB = crossingX(ell(s), s.qY);
-        }
-        if (std::abs(x - s.mTopX) < 30 && std::abs(y - s.mTopY) < 50) {
-            s.dragTarget = DragTarget::MTop;
-            f.Line1[Line::M]->setColorIndex(rt::pal::Red);
-            f.Line2[Line2Slot::MExt]->setColorIndex(rt::pal::Red);
-            s.xBPrime = crossingX(em(s), s.qY);
-        }
-        if (std::abs(x - s.copyQX) < 50 && std::abs(y - s.qY) < 50) {
-            s.dragTarget = DragTarget::Copy;
-            rt::LineItem* copy = f.Line2[Line2Slot::EllCopy];
-            copy->setColorIndex(rt::pal::Red);
-            copy->setEnds(s.copyTopX, s.copyTopY, s.copyBottomX, s.copyBottomY);
-        }
+        if (std::abs(x - s.ellTopX) < 30 && std::abs(y - s.ellTopY) < 50)
+            grabTarget(f, DragTarget::EllTop);
+        if (std::abs(x - s.mTopX) < 30 && std::abs(y - s.mTopY) < 50)
+            grabTarget(f, DragTarget::MTop);
+        if (std::abs(x - s.copyQX) < 50 && std::abs(y - s.qY) < 50)
+            grabTarget(f, DragTarget::Copy);
     }
 }
 

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/print.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "print/texts.h"
-#include "runtime/texts.h"
 
 namespace printing {
 
 namespace {
 
 using Answer = rt::Printer::Answer;
-
 using texts::kTitle;
 
 QString prompt()
@@ -19,7 +21,8 @@ QString prompt()
     return texts::kPromptLine1 + QLatin1Char('\r') + QLatin1Char('\r') + texts::kPromptLine2;
 }
 
-QString queueName(const rt::Printer::Queue& q)
+// Every queue is named the same way: by its description, with its name.
+QString described(const rt::Printer::Queue& q)
 {
     return q.description.isEmpty() || q.description == q.name
                ? q.name
@@ -31,133 +34,454 @@ QString orUnknown(const QString& reason)
     return reason.isEmpty() ? texts::kNoReasonGiven : reason;
 }
 
-QString askPdfFile(const View& f)
+QString withReason(const QString& what, const QString& why)
 {
-    return f.saveDialog->askPdfFile(&f.window, texts::kSavePdfTitle);
+    return why.isEmpty() ? what : what + QLatin1Char('\n') + why;
 }
 
-// The page can still be kept, as a PDF file: offered with the reason why it cannot be printed.
-// Returns the file name, or the empty text when the user wants neither.
-QString offerPdf(const View& f, const QString& why)
+QString noAnswer(const QString& why) { return texts::kNoAnswer.arg(orUnknown(why)); }
+QString noAnswerInTime(int ms)
 {
-    const bool save = f.messageBox->ask(&f.window, kTitle, why + texts::kOfferPdf, texts::kSavePdf,
-                                        rt::texts::kCancel);
-    if (!save) return QString();
-    return askPdfFile(f);
+    return noAnswer(texts::kNoAnswerInTime.arg(std::max(1, (ms + 500) / 1000)));
 }
 
-// Why nothing can be printed on a machine without the printing system's library.
-QString noSystem(const rt::Printer& printer)
+// The name with every control character (line breaks, tabs, ...) as a space, and no space at
+// either end or twice.
+QString oneLine(const QString& name)
 {
-    return texts::kNoPrintingSystem.arg(orUnknown(printer.lastError()));
+    QString s = name;
+    for (QChar& c : s)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    return s.simplified();
 }
 
-// Where the page goes: a queue, or a PDF file. Both empty: the user wants neither.
-struct Target {
-    QString queue;
-    QString file;
-    QString described;  // the queue as the user knows it
-    rt::Printer::QueueState state;
+// The text cut at a character's end so that it takes at most `bytes` in UTF-8.
+QString fitBytes(QString s, qsizetype bytes)
+{
+    while (s.toUtf8().size() > bytes) {
+        s.chop(1);
+        if (!s.isEmpty() && s.back().isHighSurrogate()) s.chop(1);
+    }
+    return s;
+}
+
+class Session;
+
+// One job handed over to a queue, followed until it ends; what befalls it is told once, and a
+// job that waits for its printer is told once too.
+class Watch final : public QObject {
+public:
+    // `waitTold`: the user knows already that the job waits (its queue was stopped).
+    Watch(Session& session, const View& view, QString queue, QString described, int id,
+          bool waitTold);
+    bool ended() const { return ended_; }
+
+private:
+    void poll();
+    void seen(const rt::Printer::JobReply& r);
+    void end(const QString& told);
+    void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
+    static QString words(const rt::Printer::JobState& j);
+
+    View view_;
+    QString queue_, described_;
+    int id_;
+    QTimer timer_;
+    QElapsedTimer since_;
+    bool asking_ = false, toldWaiting_ = false, ended_ = false;
 };
 
-Target chooseTarget(const View& f)
-{
-    rt::Printer& printer = *f.printer;
-    const QString& noAnswer = rt::texts::kNoAnswer;
-    // The page goes to a PDF file instead if the user says so, and nowhere if not.
-    auto pdfInstead = [&f](const QString& why) {
-        return Target{QString(), offerPdf(f, why), QString(), {}};
-    };
-    QList<rt::Printer::Queue> queues;
-    switch (printer.queues(queues)) {
-    case Answer::Ok: break;
-    case Answer::Missing: return pdfInstead(noSystem(printer));
-    case Answer::NoAnswer:
-    case Answer::Failed: return pdfInstead(noAnswer);
-    }
-    if (queues.isEmpty()) return pdfInstead(rt::texts::kNoPrinter);
+// One print, from the name to its outcome: printed (the job taken, or the file saved), or the
+// user told once why not. Driven by the answers that come through the event loop and by its
+// two bounds; nothing in it waits.
+class Print final : public QObject {
+public:
+    Print(Session& session, const View& view, QString name);
+    void start();
 
-    Target t;
-    for (const auto& q : queues)
-        if (q.isDefault) t.queue = q.name;
-    if (t.queue.isEmpty()) {
-        for (const auto& q : queues)
-            if (q.name == printer.chosenQueue) t.queue = q.name;
+private:
+    enum class Phase { Finding, Handing, Done };
+
+    rt::Printer& printer() { return *view_.printer; }
+    void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
+    QObject* question();
+    bool answered();
+    void findTimedOut();
+    void gotQueues(const rt::Printer::QueueList& r);
+    void gotState(const rt::Printer::StateReply& r);
+    void offerPdf(const QString& why);
+    void printPage();
+    void handed(const rt::Printer::Handed& h);
+    void submitTimedOut();
+    void restoreWindow();
+    void finish(const QString& told = QString());
+
+    Session& session_;
+    View view_;
+    QString name_;
+    Phase phase_ = Phase::Finding;
+    // Finding where the page goes has one bound for all its questions together; the time
+    // the user spends in a dialog meanwhile does not count.
+    QTimer findTimer_, submitTimer_;
+    QElapsedTimer asking_;
+    int spentMs_ = 0;
+    std::unique_ptr<QObject> question_;  // an answer comes only while its question stands
+    QString queue_, described_, file_;   // where the page goes
+    rt::Printer::QueueState state_;
+    // The window as it was, put back when no page comes of the print.
+    QString oldCaption_;
+    rt::Canvas::Background oldBackground_;
+};
+
+// The window's printing: the queue the user chose where there is no default, kept until the
+// program ends; the print under way; the jobs followed.
+class Session final : public QObject {
+public:
+    explicit Session(QWidget& window) : QObject(&window) {}
+    static Session* of(const QWidget& window)
+    {
+        for (QObject* child : window.children())
+            if (auto* s = dynamic_cast<Session*>(child)) return s;
+        return nullptr;
     }
-    if (t.queue.isEmpty()) {
+
+    QString chosenQueue;
+    QPointer<Print> current;
+};
+
+// --- Print -----------------------------------------------------------------------------------
+
+Print::Print(Session& session, const View& view, QString name)
+    : QObject(&session), session_(session), view_(view), name_(std::move(name))
+{
+    findTimer_.setSingleShot(true);
+    submitTimer_.setSingleShot(true);
+    connect(&findTimer_, &QTimer::timeout, this, [this] { findTimedOut(); });
+    connect(&submitTimer_, &QTimer::timeout, this, [this] { submitTimedOut(); });
+}
+
+QObject* Print::question()
+{
+    question_ = std::make_unique<QObject>();
+    asking_.start();
+    findTimer_.start(std::max(0, bounds().findMs - spentMs_));
+    return question_.get();
+}
+
+// Whether the answer is still wanted; it ends the wait for it.
+bool Print::answered()
+{
+    if (phase_ != Phase::Finding || !question_) return false;
+    findTimer_.stop();
+    spentMs_ += int(asking_.elapsed());
+    question_.release()->deleteLater();
+    return true;
+}
+
+void Print::start()
+{
+    // Nothing is written on the window until it is known where the page goes and that it is
+    // taken there.
+    printer().askQueues(question(), std::max(0, bounds().findMs - spentMs_),
+                        [this](const rt::Printer::QueueList& r) { gotQueues(r); });
+}
+
+void Print::findTimedOut()
+{
+    if (phase_ != Phase::Finding) return;
+    question_.reset();  // its answer, when it comes, is dropped
+    offerPdf(noAnswerInTime(bounds().findMs));
+}
+
+void Print::gotQueues(const rt::Printer::QueueList& r)
+{
+    if (!answered()) return;
+    switch (r.answer) {
+    case Answer::Ok: break;
+    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
+    case Answer::NoAnswer:
+    case Answer::Failed: return offerPdf(noAnswer(r.error));
+    }
+    if (r.queues.isEmpty()) return offerPdf(texts::kNoPrinter);
+
+    for (const auto& q : r.queues)
+        if (q.isDefault) queue_ = q.name;
+    if (queue_.isEmpty())
+        for (const auto& q : r.queues)
+            if (q.name == session_.chosenQueue) queue_ = q.name;
+    if (queue_.isEmpty()) {
+        // The user's environment names a printer that is not there: said before the choice.
+        const bool there = std::any_of(r.queues.begin(), r.queues.end(),
+                                       [&](const auto& q) { return q.name == r.wanted; });
+        if (!r.wanted.isEmpty() && !there)
+            tell(texts::kWantedMissing.arg(QStringLiteral("PRINTER／LPDEST"), r.wanted));
         // No default printer: the user picks one, once.
         QStringList items;
-        for (const auto& q : queues) items << queueName(q);
+        for (const auto& q : r.queues) items << described(q);
         items << texts::kSavePdf;
-        const int i = f.messageBox->choose(&f.window, kTitle, texts::kChoosePrinter, items);
-        if (i < 0 || i > queues.size()) return {};
-        if (i == queues.size()) return {QString(), askPdfFile(f), QString(), {}};
-        t.queue = printer.chosenQueue = queues[i].name;
+        const int i = view_.messageBox->choose(&view_.window, kTitle, texts::kChoosePrinter, items);
+        if (i < 0 || i > r.queues.size()) return finish();
+        if (i == r.queues.size()) return offerPdf(QString());
+        queue_ = session_.chosenQueue = r.queues[i].name;
     }
+    described_ = queue_;
+    for (const auto& q : r.queues)
+        if (q.name == queue_) described_ = described(q);
+    printer().askState(question(), queue_, std::max(0, bounds().findMs - spentMs_),
+                       [this](const rt::Printer::StateReply& s) { gotState(s); });
+}
 
-    QString& described = t.described;
-    described = t.queue;
-    for (const auto& q : queues)
-        if (q.name == t.queue) described = queueName(q);
-    switch (printer.queueState(t.queue, t.state)) {
+void Print::gotState(const rt::Printer::StateReply& r)
+{
+    if (!answered()) return;
+    switch (r.answer) {
     case Answer::Ok: break;
-    case Answer::NoAnswer: return pdfInstead(noAnswer);
-    case Answer::Missing: return pdfInstead(noSystem(printer));
-    case Answer::Failed:
-        f.messageBox->warn(&f.window, kTitle,
-                           texts::kStateUnknown.arg(described, orUnknown(printer.lastError())));
-        return {};
+    case Answer::NoAnswer: return offerPdf(noAnswer(r.error));
+    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
+    case Answer::Failed: return finish(texts::kStateUnknown.arg(described_, orUnknown(r.error)));
     }
-    if (!t.state.accepting) {
-        f.messageBox->warn(&f.window, kTitle,
-                           texts::kNotAccepting.arg(described, orUnknown(t.state.reason)));
-        return {};
+    state_ = r.state;
+    if (!state_.accepting)
+        return finish(texts::kNotAccepting.arg(described_, orUnknown(state_.reason)));
+    printPage();
+}
+
+// The page can still be kept, as a PDF file: offered with the reason why it cannot be printed
+// (none when the user chose it from the list).
+void Print::offerPdf(const QString& why)
+{
+    phase_ = Phase::Handing;
+    queue_.clear();
+    if (!why.isEmpty() && !view_.messageBox->ask(&view_.window, kTitle, why + texts::kOfferPdf,
+                                                 texts::kSavePdf, texts::kCancel))
+        return finish();
+    file_ = view_.saveDialog->askPdfFile(&view_.window, texts::kSavePdfTitle, fileNameFor(name_));
+    if (file_.isEmpty()) return finish();
+    printPage();
+}
+
+void Print::printPage()
+{
+    phase_ = Phase::Handing;
+    oldCaption_ = view_.Label5->caption();
+    oldBackground_ = view_.gamen->backgroundState();
+    view_.Label5->setCaption(texts::kNameCaption + name_);
+    view_.gamen->rasterToBackground();
+    printer().setOrientation(rt::Printer::Landscape);
+    if (file_.isEmpty())
+        printer().setQueue(queue_);
+    else
+        printer().setOutputFile(file_);
+    printer().setTitle(titleFor(name_));
+    if (!printer().printWindow(view_.window, view_.area)) {
+        const QString why = printer().lastError();
+        restoreWindow();
+        return finish(withReason(file_.isEmpty() ? texts::kNotPrinted : texts::kNotSaved, why));
     }
-    return t;
+    // A save has no bound: the disk is slow or not, and 印刷 waits for its outcome.
+    if (file_.isEmpty()) submitTimer_.start(bounds().submitMs);
+    printer().endDoc(this, [this](const rt::Printer::Handed& h) { handed(h); });
+}
+
+void Print::handed(const rt::Printer::Handed& h)
+{
+    if (phase_ != Phase::Handing) return;
+    submitTimer_.stop();
+    if (h.answer == Answer::Ok) {
+        if (!queue_.isEmpty() && h.jobId > 0)
+            new Watch(session_, view_, queue_, described_, h.jobId, state_.stopped);
+        if (!queue_.isEmpty() && state_.stopped)
+            return finish(texts::kStopped.arg(described_, orUnknown(state_.reason)));
+        return finish();
+    }
+    restoreWindow();
+    if (!file_.isEmpty()) return finish(withReason(texts::kNotSaved, h.error));
+    switch (h.answer) {
+    case Answer::NoAnswer: return finish(withReason(texts::kNotPrinted, noAnswer(h.error)));
+    case Answer::Missing:
+        return finish(
+            withReason(texts::kNotPrinted, texts::kNoPrintingSystem.arg(orUnknown(h.error))));
+    default:
+        return finish(withReason(texts::kNotPrinted,
+                                 texts::kPageRefused.arg(described_, orUnknown(h.error))));
+    }
+}
+
+// The printing system did not take the page in time. From now on a job it makes of it is
+// cancelled, so "not printed" stays true; if it has taken the page already, its answer is on
+// the way and decides.
+void Print::submitTimedOut()
+{
+    if (phase_ != Phase::Handing || !printer().abandonDoc()) return;
+    restoreWindow();
+    finish(withReason(texts::kNotPrinted, noAnswerInTime(bounds().submitMs)));
+}
+
+// No page came of it: the window goes back to how it was.
+void Print::restoreWindow()
+{
+    view_.Label5->setCaption(oldCaption_);
+    view_.gamen->restoreBackground(oldBackground_);
+}
+
+void Print::finish(const QString& told)
+{
+    phase_ = Phase::Done;
+    findTimer_.stop();
+    submitTimer_.stop();
+    question_.reset();
+    if (session_.current == this) session_.current = nullptr;
+    if (!told.isEmpty()) tell(told);
+    deleteLater();
+}
+
+// --- Watch -----------------------------------------------------------------------------------
+
+Watch::Watch(Session& session, const View& view, QString queue, QString described, int id,
+             bool waitTold)
+    : QObject(&session),
+      view_(view),
+      queue_(std::move(queue)),
+      described_(std::move(described)),
+      id_(id),
+      toldWaiting_(waitTold)
+{
+    since_.start();
+    timer_.setInterval(bounds().pollMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start();
+}
+
+void Watch::poll()
+{
+    if (asking_ || ended_) return;
+    asking_ = true;
+    view_.printer->askJob(this, queue_, id_, bounds().askJobMs,
+                          [this](const rt::Printer::JobReply& r) {
+                              asking_ = false;
+                              seen(r);
+                          });
+}
+
+// The printing system's own words on the job: its printer's message, else its reasons.
+QString Watch::words(const rt::Printer::JobState& j)
+{
+    QStringList parts;
+    if (!j.jobMessage.isEmpty()) parts << j.jobMessage;
+    if (!j.printerMessage.isEmpty() && j.printerMessage != j.jobMessage) parts << j.printerMessage;
+    if (parts.isEmpty()) parts << (j.reasons + j.printerReasons).join(QStringLiteral(", "));
+    return orUnknown(parts.join(QStringLiteral("\n")));
+}
+
+void Watch::seen(const rt::Printer::JobReply& r)
+{
+    if (ended_) return;
+    using J = rt::Printer::JobState;
+    const J& j = r.job;
+    bool waiting = false;
+    QString why;
+    switch (r.answer) {
+    case Answer::Missing: return end(QString());
+    case Answer::Failed: return end(texts::kJobLost.arg(described_, orUnknown(r.error)));
+    case Answer::NoAnswer:
+        // Asked again on the next tick: a scheduler starting anew answers again.
+        waiting = true;
+        why = noAnswer(r.error);
+        break;
+    case Answer::Ok:
+        if (j.notFound) return end(texts::kJobLost.arg(described_, texts::kJobForgotten));
+        if (j.elsewhere) return end(texts::kJobLost.arg(described_, texts::kJobElsewhere));
+        switch (j.phase) {
+        case J::Completed: return end(QString());
+        case J::Canceled:
+            // A job the user took back, with `cancel` or at the printer, is no fault to tell
+            // them of; CUPS often gives no reason for it at all. Someone else's hand, or the
+            // system's, is told.
+            if (j.reasons.contains(QLatin1String("job-canceled-by-operator")) ||
+                j.reasons.contains(QLatin1String("aborted-by-system")) ||
+                j.reasons.filter(QLatin1String("timeout")).size() > 0)
+                return end(texts::kJobCancelled.arg(described_, words(j)));
+            return end(QString());
+        case J::Aborted: return end(texts::kJobFailed.arg(described_, words(j)));
+        default: break;
+        }
+        waiting = j.phase == J::Held || j.phase == J::Stopped || j.printerStopped ||
+                  !j.jobMessage.isEmpty() || !j.printerMessage.isEmpty();
+        why = words(j);
+        break;
+    }
+    if (waiting && !toldWaiting_ && since_.elapsed() >= bounds().waitToldMs) {
+        toldWaiting_ = true;
+        tell(texts::kJobWaiting.arg(described_, why));
+    }
+}
+
+void Watch::end(const QString& told)
+{
+    ended_ = true;
+    timer_.stop();
+    if (!told.isEmpty()) tell(told);
+    deleteLater();
 }
 
 }  // namespace
 
+Bounds& bounds()
+{
+    static Bounds b;
+    return b;
+}
+
 void printWithName(const View& f)
 {
+    Session* session = Session::of(f.window);
+    if (!session) session = new Session(f.window);
+    if (session->current) return;  // one print at a time; a click meanwhile starts none
+
     const QString answer = f.inputDialog->ask(&f.window, prompt(), kTitle);
     if (answer.isEmpty()) return;
+    auto* print = new Print(*session, f, answer);
+    session->current = print;
+    print->start();
+}
 
-    rt::Printer& printer = *f.printer;
-    if (!printer.onJobFailed) {
-        // Told after this call has returned; the view holds only references into the window.
-        const View view = f;
-        printer.onJobFailed = [view](const QString& queue, const QString& reason) {
-            view.messageBox->warn(&view.window, kTitle,
-                                  texts::kJobFailed.arg(queue, orUnknown(reason)));
-        };
-    }
-    // Nothing is written on the window until it is known where the page goes and that it is
-    // taken there.
-    const Target target = chooseTarget(f);
-    if (target.queue.isEmpty() && target.file.isEmpty()) return;
-    if (target.file.isEmpty())
-        printer.setQueue(target.queue);
-    else
-        printer.setOutputFile(target.file);
+bool inFlight(const QWidget& window)
+{
+    const Session* s = Session::of(window);
+    return s && s->current;
+}
 
-    const QString oldCaption = f.Label5->caption();
-    const rt::Canvas::Background oldBackground = f.gamen->backgroundState();
-    f.Label5->setCaption(texts::kNameCaption + answer);
-    f.gamen->rasterToBackground();
-    printer.setOrientation(rt::Printer::Landscape);
-    if (printer.printWindow(f.window, f.area) && printer.endDoc()) {
-        if (!target.queue.isEmpty() && target.state.stopped)
-            f.messageBox->warn(&f.window, kTitle, texts::kStopped.arg(target.described));
-        return;
-    }
+int jobsFollowed(const QWidget& window)
+{
+    const Session* s = Session::of(window);
+    if (!s) return 0;
+    int n = 0;
+    for (QObject* child : s->children())
+        if (auto* w = dynamic_cast<Watch*>(child); w && !w->ended()) ++n;
+    return n;
+}
 
-    // No page came of it: the window goes back to how it was.
-    const QString why = printer.lastError();
-    f.Label5->setCaption(oldCaption);
-    f.gamen->restoreBackground(oldBackground);
-    const QString what = target.file.isEmpty() ? texts::kNotPrinted : texts::kNotSaved;
-    f.messageBox->warn(&f.window, kTitle, why.isEmpty() ? what : what + QLatin1Char('\n') + why);
+QString fileNameFor(const QString& name)
+{
+    // No folder separator, no character the shell or another system would stumble on, no
+    // hidden file, and short enough for any file system with the suffix.
+    QString s = oneLine(name);
+    for (QChar& c : s)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    while (s.startsWith(QLatin1Char('.'))) s.remove(0, 1);
+    s = fitBytes(s.trimmed(), 255 - 4).trimmed();
+    if (s.isEmpty()) s = texts::kDefaultFileName;
+    return s + QStringLiteral(".pdf");
+}
+
+QString titleFor(const QString& name)
+{
+    // An IPP job name holds 255 bytes at most.
+    const QString line = oneLine(name);
+    if (line.isEmpty()) return texts::kProgram;
+    const qsizetype room = 255 - texts::kDocumentTitle.arg(QString()).toUtf8().size();
+    return texts::kDocumentTitle.arg(fitBytes(line, room));
 }
 
 }  // namespace printing

@@ -2,6 +2,8 @@
 #include "runtime/canvas.h"
 
 #include <QMouseEvent>
+#include <QTabletEvent>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -25,8 +27,10 @@ Canvas::Canvas(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(kFrame);
     setMouseTracking(true);
+    setAttribute(Qt::WA_TabletTracking);  // an eraser end moving above the canvas, as the mouse
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the canvas, a click does not: a pointer user never sees a focus frame.
+    setFocusPolicy(Qt::TabFocus);
     raster_.setDpr(devicePixelRatioF());
 }
 
@@ -191,7 +195,17 @@ void Canvas::paintEvent(QPaintEvent* e)
     if (!qFuzzyCompare(devicePixelRatioF(), raster_.dpr())) raster_.setDpr(devicePixelRatioF());
     scheduler_.painting();
     QPainter p(this);
-    if (!contentsRect().contains(e->rect())) drawFrame(&p);
+    if (!contentsRect().contains(e->rect())) {
+        drawFrame(&p);
+        if (focusFrameShown()) {
+            // Over the sunken frame's two pixels, inside nothing of the drawing area.
+            p.setPen(QPen(palette().color(QPalette::Highlight), kFrame, Qt::SolidLine,
+                          Qt::SquareCap, Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(kFrame / 2.0, kFrame / 2.0, -kFrame / 2.0,
+                                               -kFrame / 2.0));
+        }
+    }
     const QRegion area = e->region().translated(-kFrame, -kFrame) & QRegion(0, 0, kWidth, kHeight);
     if (area.isEmpty()) return;
     p.translate(kFrame, kFrame);
@@ -284,8 +298,69 @@ void Canvas::endIfReleaseLost(Qt::MouseButtons stillDown)
     }
 }
 
+void Canvas::updateFrame() { update(QRegion(rect()).subtracted(QRegion(contentsRect()))); }
+
+void Canvas::setFocusFrame(bool shown)
+{
+    if (focusFrame_ == shown) return;
+    focusFrame_ = shown;
+    updateFrame();
+}
+
+void Canvas::setFocusFrameAllowed(bool allowed)
+{
+    if (focusFrameAllowed_ == allowed) return;
+    focusFrameAllowed_ = allowed;
+    updateFrame();
+}
+
+void Canvas::focusInEvent(QFocusEvent* e)
+{
+    const Qt::FocusReason r = e->reason();
+    setFocusFrame(r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+                  r == Qt::ShortcutFocusReason);
+    QFrame::focusInEvent(e);
+}
+
+void Canvas::focusOutEvent(QFocusEvent* e)
+{
+    setFocusFrame(false);
+    QFrame::focusOutEvent(e);
+}
+
+void Canvas::tabletEvent(QTabletEvent* e)
+{
+    // The pen end comes as the mouse events Qt makes of it, as a mouse's do. The eraser end's
+    // events are handed on here as the same pointer events, marked as the eraser's.
+    if (e->pointerType() != QPointingDevice::PointerType::Eraser) {
+        e->ignore();
+        return;
+    }
+    QEvent::Type type;
+    switch (e->type()) {
+    case QEvent::TabletPress: type = QEvent::MouseButtonPress; break;
+    case QEvent::TabletMove: type = QEvent::MouseMove; break;
+    case QEvent::TabletRelease: type = QEvent::MouseButtonRelease; break;
+    default: e->ignore(); return;
+    }
+    e->accept();
+    QMouseEvent m(type, e->position(), e->scenePosition(), e->globalPosition(), e->button(),
+                  e->buttons(), e->modifiers(), e->pointingDevice());
+    eraserPointer_ = true;
+    if (type == QEvent::MouseButtonPress)
+        mousePressEvent(&m);
+    else if (type == QEvent::MouseMove)
+        mouseMoveEvent(&m);
+    else
+        mouseReleaseEvent(&m);
+    eraserPointer_ = false;
+}
+
 bool Canvas::event(QEvent* e)
 {
+    // A key on the focused canvas means the keyboard is in use: the frame shows again after a
+    // click took it away.
+    if (e->type() == QEvent::KeyPress && hasFocus()) setFocusFrame(true);
     // The window passes these on to its children. A modal dialog takes every pointer event
     // from here on, the release too; another active window means the user has turned away.
     if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowDeactivate) endGesture();
@@ -301,6 +376,7 @@ void Canvas::hideEvent(QHideEvent* e)
 void Canvas::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
+    setFocusFrame(false);  // the pointer is in use now
     const QPointF pos = e->position() - QPointF(kFrame, kFrame);
     endIfReleaseLost(e->buttons() & ~e->button());
     lastPos_ = pos;

@@ -87,6 +87,15 @@ public:
     std::function<void(int index)> onPictureClick;
 
     // A press on the canvas whose button has not come up yet (a drag, a stroke, a line).
+    // The events now handed to the handlers come from a tablet's eraser end.
+    bool eraserPointer() const { return eraserPointer_; }
+
+    // The focus frame shows in the sunken frame while the keyboard brought the focus here,
+    // never after a click: it leaves the drawing area as it is. Not allowed, it is not drawn
+    // (a picture of the window is being taken).
+    bool focusFrameShown() const { return focusFrame_ && focusFrameAllowed_; }
+    void setFocusFrameAllowed(bool allowed);
+
     bool gestureHeld() const { return held_ != Qt::NoButton || pressedItem_ != nullptr; }
     // Ends that press as if its button came up at the last position the canvas saw: the
     // handlers get the same release. For whenever the canvas will not see the real release,
@@ -124,6 +133,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void tabletEvent(QTabletEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -144,6 +156,8 @@ private:
     Item* itemAt(QPointF p) const;
     // A button that went down on the canvas is no longer down: its release went elsewhere.
     void endIfReleaseLost(Qt::MouseButtons stillDown);
+    void setFocusFrame(bool shown);
+    void updateFrame();
 
     Raster raster_;
     int drawWidth_ = 1;
@@ -163,6 +177,9 @@ private:
     Qt::MouseButtons held_ = Qt::NoButton;
     QPointF lastPos_;  // canvas pixels, of the last pointer event
     int lastShift_ = 0;
+    bool eraserPointer_ = false;
+    bool focusFrame_ = false;
+    bool focusFrameAllowed_ = true;
 };
 
 }  // namespace rt

@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 
+#include "runtime/bold_outline.h"
+
 namespace rt {
 
 void setBold(QAbstractButton* b, bool bold)
@@ -36,6 +38,8 @@ Toggle& Toggle::operator=(int on)
 void Toggle::showOn(QPushButton* b)
 {
     button_ = b;
+    // The bold caption keeps its weight on a screen of any scale.
+    b->setStyle(boldOutlineStyle());
     setBold(b, on_ != 0);
 }
 

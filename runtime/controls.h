@@ -30,7 +30,8 @@ public:
     Toggle& operator=(int on);
     operator int() const { return on_; }
 
-    // The button that shows the value from now on; it gets the current value's caption.
+    // The button that shows the value from now on; it gets the current value's caption, drawn
+    // as heavy at every screen scale as at 1.
     void showOn(QPushButton* b);
     QPushButton* button() const { return button_; }
 

@@ -3,11 +3,13 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
-#include <QEventLoop>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -15,10 +17,12 @@ namespace rt::cups {
 
 namespace {
 
-// A worker gives up on its own this long after the window stopped waiting, so a scheduler
-// that never answers leaves no thread behind for long.
-constexpr double kWorkerTimeoutSeconds = 8.0;
-constexpr int kConnectMs = 3000;
+// The program's end: set once, read by every waiting worker. libcups's connect takes a plain
+// int to look at, so this is one.
+int quitting = 0;
+std::atomic<int> running{0};
+
+bool quitNow() { return __atomic_load_n(&quitting, __ATOMIC_SEQ_CST) != 0; }
 
 // libcups is loaded when printing first asks for it, not with the program: it brings GnuTLS,
 // Kerberos, Avahi and more, which a session that never prints would map for nothing.
@@ -28,9 +32,9 @@ constexpr int kConnectMs = 3000;
     X(cupsFinishDocument) X(cupsFreeDests) X(cupsGetDests2) X(cupsGetOption) \
     X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsSetPasswordCB2) \
     X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) \
-    X(httpConnect2) X(httpSetTimeout) X(ippAddString) X(ippAddStrings) X(ippDelete) \
-    X(ippFindAttribute) X(ippGetBoolean) X(ippGetCount) X(ippGetInteger) X(ippGetString) \
-    X(ippNewRequest) X(ippPort)
+    X(httpConnect2) X(httpSetTimeout) X(ippAddInteger) X(ippAddString) X(ippAddStrings) \
+    X(ippDelete) X(ippFindAttribute) X(ippGetBoolean) X(ippGetCount) X(ippGetInteger) \
+    X(ippGetString) X(ippNewRequest) X(ippPort)
 // clang-format on
 
 struct Library {
@@ -77,26 +81,42 @@ bool loaded(Out& out)
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
-// One connection to the scheduler with bounded waits; `timedOut` tells a wait that ran out
-// from an error the scheduler sent.
+int msUntil(Clock::time_point t)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+// One connection to the scheduler. Its waits look every kTickMs at the deadline, the
+// program's end and `stop`, and give up on any of them; `timedOut` tells a wait that gave up
+// from an error the scheduler sent. The connect itself ends by the deadline too, and at once
+// when the program ends.
 struct Connection {
     http_t* http = nullptr;
     bool timedOut = false;
+    Clock::time_point deadline;
+    std::function<bool()> stop;  // one more reason to stop waiting; may be empty
 
-    Connection()
+    explicit Connection(Clock::time_point until, std::function<bool()> alsoStop = {})
+        : deadline(until), stop(std::move(alsoStop))
     {
         // No prompt on the terminal for a password: the question simply fails.
         lib().cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*,
                                     void*) -> const char* { return nullptr; },
                                  nullptr);
+        const int ms = msUntil(deadline);
+        if (ms <= 0 || quitNow()) return;
         http = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC,
-                                  lib().cupsEncryption(), 1, kConnectMs, nullptr);
+                                  lib().cupsEncryption(), 1, ms, &quitting);
         if (http)
             lib().httpSetTimeout(
-                http, kWorkerTimeoutSeconds,
-                [](http_t*, void* self) -> int {
-                    static_cast<Connection*>(self)->timedOut = true;
-                    return 0;  // stop waiting
+                http, kTickMs / 1000.0,
+                [](http_t*, void* data) -> int {
+                    auto* self = static_cast<Connection*>(data);
+                    const bool goOn = Clock::now() < self->deadline && !quitNow() &&
+                                      !(self->stop && self->stop());
+                    if (!goOn) self->timedOut = true;
+                    return goOn ? 1 : 0;
                 },
                 this);
     }
@@ -131,12 +151,12 @@ bool connected(const Connection& c, Out& out)
     return false;
 }
 
-QString printerUri(const QString& name)
+QByteArray printerUri(const QString& name)
 {
     char uri[1024];
     lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
                            lib().ippPort(), "/printers/%s", name.toUtf8().constData());
-    return QString::fromUtf8(uri);
+    return QByteArray(uri);
 }
 
 // Sends the request, which it takes, asking for the attributes wanted. Returns the response,
@@ -150,20 +170,27 @@ ipp_t* askFor(Connection& c, ipp_t* request, std::initializer_list<const char*> 
     ipp_t* response = lib().cupsDoRequest(c.http, request, "/");
     out.answered = c.answered() || response;
     if (!response || lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (out.answered) out.error = text(lib().cupsLastErrorString());
+        if (out.answered)
+            out.error = text(lib().cupsLastErrorString());
+        else if (c.timedOut)
+            out.error = QStringLiteral("%1 (%2)").arg(
+                QString::fromLocal8Bit(std::strerror(ETIMEDOUT)), text(lib().cupsServer()));
+        else
+            out.error = noConnection();
         lib().ippDelete(response);
         return nullptr;
     }
     return response;
 }
 
-QString joined(ipp_attribute_t* attr)
+QStringList keywords(ipp_attribute_t* attr)
 {
-    if (!attr) return QString();
     QStringList values;
+    if (!attr) return values;
     for (int i = 0; i < lib().ippGetCount(attr); ++i)
         values << text(lib().ippGetString(attr, i, nullptr));
-    return values.join(QLatin1Char(','));
+    values.removeAll(QStringLiteral("none"));
+    return values;
 }
 
 // The first value of the response's attribute as text, or empty when it has none.
@@ -172,19 +199,37 @@ QString firstText(ipp_t* response, const char* name, ipp_tag_t tag)
     return text(lib().ippGetString(lib().ippFindAttribute(response, name, tag), 0, nullptr));
 }
 
+// The queue's name in a printer's address, "ipp://host:631/printers/NAME".
+QString queueOfUri(const QString& uri)
+{
+    const qsizetype at = uri.lastIndexOf(QStringLiteral("/printers/"));
+    if (at < 0) return QString();
+    return QUrl::fromPercentEncoding(uri.mid(at + 10).toUtf8());
+}
+
 }  // namespace
 
-Queues listQueues()
+Queues listQueues(Clock::time_point deadline)
 {
     Queues out;
     if (!loaded(out)) return out;
-    Connection c;
+    // Where libcups itself looks first for the user's own default.
+    out.wanted = QString::fromLocal8Bit(qgetenv("LPDEST"));
+    if (out.wanted.isEmpty()) {
+        out.wanted = QString::fromLocal8Bit(qgetenv("PRINTER"));
+        if (out.wanted == QLatin1String("lp")) out.wanted.clear();  // as libcups takes it
+    }
+    out.wanted = out.wanted.section(QLatin1Char('/'), 0, 0);  // an instance is of its queue
+    Connection c(deadline);
     if (!connected(c, out)) return out;
     cups_dest_t* dests = nullptr;
     const int n = lib().cupsGetDests2(c.http, &dests);
-    out.answered = c.answered() || n > 0;
+    out.answered = (c.answered() || n > 0) && !c.timedOut;
     if (!out.answered) {
-        out.error = text(lib().cupsLastErrorString());
+        out.error = c.timedOut ? QStringLiteral("%1 (%2)").arg(
+                                     QString::fromLocal8Bit(std::strerror(ETIMEDOUT)),
+                                     text(lib().cupsServer()))
+                               : noConnection();
         lib().cupsFreeDests(n, dests);
         return out;
     }
@@ -201,20 +246,19 @@ Queues listQueues()
     return out;
 }
 
-QueueInfo queueInfo(const QString& name)
+namespace {
+
+// Asks for the queue's state on a connection that stands.
+void askQueue(Connection& c, const QString& name, QueueInfo& out)
 {
-    QueueInfo out;
-    if (!loaded(out)) return out;
-    Connection c;
-    if (!connected(c, out)) return out;
     ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                       printerUri(name).toUtf8().constData());
+                       printerUri(name).constData());
     ipp_t* response = askFor(c, request,
                              {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
                               "printer-state-reasons", "media-default"},
                              out);
-    if (!response) return out;
+    if (!response) return;
     Printer::QueueState& s = out.state;
     if (ipp_attribute_t* a =
             lib().ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
@@ -222,104 +266,154 @@ QueueInfo queueInfo(const QString& name)
     if (ipp_attribute_t* a = lib().ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
         s.stopped = lib().ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
     s.reason = firstText(response, "printer-state-message", IPP_TAG_TEXT);
-    if (s.reason.isEmpty()) {
-        QStringList reasons =
-            joined(lib().ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD))
-                .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        reasons.removeAll(QStringLiteral("none"));
-        s.reason = reasons.join(QStringLiteral(", "));
-    }
+    const QStringList reasons =
+        keywords(lib().ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD));
+    if (s.reason.isEmpty()) s.reason = reasons.join(QStringLiteral(", "));
     s.media = firstText(response, "media-default", IPP_TAG_ZERO);
     lib().ippDelete(response);
-    return out;
 }
 
-Submission submit(const QString& queue, const QString& title, const QByteArray& pdf)
-{
-    Submission out;
-    if (!loaded(out)) return out;
-    Connection c;
-    if (!connected(c, out)) return out;
-    const QByteArray name = queue.toUtf8();
-    const QByteArray doc = title.toUtf8();
-    const int id = lib().cupsCreateJob(c.http, name.constData(), doc.constData(), 0, nullptr);
-    out.answered = c.answered() || id > 0;
-    if (id <= 0) {
-        if (out.answered) out.error = text(lib().cupsLastErrorString());
-        return out;
-    }
-    bool sent = lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
-                                        CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
-    constexpr qsizetype kChunk = 64 * 1024;
-    for (qsizetype at = 0; sent && at < pdf.size(); at += kChunk)
-        sent = lib().cupsWriteRequestData(c.http, pdf.constData() + at,
-                                          size_t(std::min(kChunk, pdf.size() - at))) ==
-               HTTP_STATUS_CONTINUE;
-    const ipp_status_t finished = lib().cupsFinishDocument(c.http, name.constData());
-    out.answered = !c.timedOut;
-    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        out.error = text(lib().cupsLastErrorString());
-        // Whatever part of the job the scheduler holds must not print half a page.
-        lib().cupsCancelJob2(c.http, name.constData(), id, 1);
-        return out;
-    }
-    out.jobId = id;
-    return out;
-}
+}  // namespace
 
-Job job(int jobId)
+QueueInfo queueInfo(const QString& name, Clock::time_point deadline)
 {
-    Job out;
+    QueueInfo out;
     if (!loaded(out)) return out;
-    Connection c;
+    Connection c(deadline);
     if (!connected(c, out)) return out;
-    ipp_t* request = lib().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[256];
-    lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                           lib().ippPort(), "/jobs/%d", jobId);
-    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ipp_t* response = askFor(
-        c, request,
-        {"job-state", "job-state-reasons", "job-printer-state-message", "job-state-message"}, out);
-    if (!response) return out;
-    if (ipp_attribute_t* a = lib().ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-        out.state = lib().ippGetInteger(a, 0);
-    out.reasons = joined(lib().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD));
-    out.message = firstText(response, "job-printer-state-message", IPP_TAG_TEXT);
-    if (out.message.isEmpty()) out.message = firstText(response, "job-state-message", IPP_TAG_TEXT);
-    lib().ippDelete(response);
+    askQueue(c, name, out);
     return out;
 }
 
 namespace {
-// The loops of waitRepainting now running, innermost last; every answer wakes them to look.
-std::vector<QEventLoop*> waiting;
+
+// Cancels a job this program made, on a connection of its own with a short bound of its own.
+void cancelJob(const QByteArray& queue, int id)
+{
+    Connection c(Clock::now() + std::chrono::seconds(3));
+    if (c.http) lib().cupsCancelJob2(c.http, queue.constData(), id, 0);
+}
+
 }  // namespace
 
-bool waitRepainting(const std::function<bool()>& ready, int ms)
+Submission submit(const QString& queue, const QString& title, const QByteArray& pdf,
+                  Handover& handover)
 {
-    if (ready()) return true;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(ms);
-    waiting.push_back(&loop);
-    while (!ready() && deadline.isActive()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    waiting.erase(std::find(waiting.begin(), waiting.end(), &loop));
-    return ready();
+    Submission out;
+    if (!loaded(out)) return out;
+    // Until the job's id is known the worker waits for it even after the window gave up, so
+    // that a job made late can be cancelled; from then on it stops as soon as the window does.
+    bool idKnown = false;
+    Connection c(handover.deadline,
+                 [&] { return idKnown && handover.state.load() == Handover::Abandoned; });
+    if (!connected(c, out)) return out;
+    const QByteArray name = queue.toUtf8();
+    const QByteArray doc = title.toUtf8();
+    const int id = lib().cupsCreateJob(c.http, name.constData(), doc.constData(), 0, nullptr);
+    out.answered = (c.answered() || id > 0) && !c.timedOut;
+    if (id <= 0) {
+        if (out.answered) out.error = text(lib().cupsLastErrorString());
+        return out;
+    }
+    idKnown = true;
+    auto abandoned = [&] { return handover.state.load() == Handover::Abandoned; };
+    bool sent =
+        !abandoned() && lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
+                                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    constexpr qsizetype kChunk = 64 * 1024;
+    for (qsizetype at = 0; sent && at < pdf.size(); at += kChunk)
+        sent =
+            !abandoned() && lib().cupsWriteRequestData(c.http, pdf.constData() + at,
+                                                       size_t(std::min(kChunk, pdf.size() - at))) ==
+                                HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished =
+        sent ? lib().cupsFinishDocument(c.http, name.constData()) : IPP_STATUS_ERROR_INTERNAL;
+    out.answered = !c.timedOut;
+    const bool taken = sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE && !c.timedOut;
+    int expected = Handover::Running;
+    if (taken && handover.state.compare_exchange_strong(expected, Handover::Delivered)) {
+        out.jobId = id;
+        return out;
+    }
+    // Not taken whole, or the window no longer waits for it: whatever part of the job the
+    // scheduler holds must not print.
+    out.error = text(lib().cupsLastErrorString());
+    out.cancelled = abandoned();
+    if (c.timedOut || out.cancelled)
+        cancelJob(name, id);
+    else
+        lib().cupsCancelJob2(c.http, name.constData(), id, 0);
+    return out;
 }
+
+Job job(const QString& queue, int jobId, Clock::time_point deadline)
+{
+    Job out;
+    if (!loaded(out)) return out;
+    Connection c(deadline);
+    if (!connected(c, out)) return out;
+    // Asked by the queue's address and the id together: a scheduler started anew may give the
+    // same id to another queue's job, and the job's own printer address tells.
+    ipp_t* request = lib().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       printerUri(queue).constData());
+    lib().ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ipp_t* response = askFor(
+        c, request,
+        {"job-state", "job-state-reasons", "job-printer-state-message", "job-printer-uri"}, out);
+    Printer::JobState& s = out.state;
+    if (!response) {
+        if (out.answered && lib().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+            s.notFound = true;
+            out.error.clear();
+        }
+        return out;
+    }
+    if (ipp_attribute_t* a = lib().ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+        switch (lib().ippGetInteger(a, 0)) {
+        case IPP_JSTATE_PENDING: s.phase = Printer::JobState::Pending; break;
+        case IPP_JSTATE_HELD: s.phase = Printer::JobState::Held; break;
+        case IPP_JSTATE_PROCESSING: s.phase = Printer::JobState::Processing; break;
+        case IPP_JSTATE_STOPPED: s.phase = Printer::JobState::Stopped; break;
+        case IPP_JSTATE_CANCELED: s.phase = Printer::JobState::Canceled; break;
+        case IPP_JSTATE_ABORTED: s.phase = Printer::JobState::Aborted; break;
+        case IPP_JSTATE_COMPLETED: s.phase = Printer::JobState::Completed; break;
+        default: break;
+        }
+    }
+    s.reasons = keywords(lib().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD));
+    s.jobMessage = firstText(response, "job-printer-state-message", IPP_TAG_TEXT);
+    const QString printer = firstText(response, "job-printer-uri", IPP_TAG_URI);
+    s.elsewhere = !printer.isEmpty() && queueOfUri(printer) != queue;
+    lib().ippDelete(response);
+    // While the job waits, the queue's own words say why.
+    if (!s.elsewhere && s.phase != Printer::JobState::Completed &&
+        s.phase != Printer::JobState::Canceled && s.phase != Printer::JobState::Aborted) {
+        QueueInfo q;
+        askQueue(c, queue, q);
+        if (q.answered && q.error.isEmpty()) {
+            s.printerStopped = q.state.stopped;
+            s.printerMessage = q.state.reason;
+        }
+    }
+    return out;
+}
+
+void quit() { __atomic_store_n(&quitting, 1, __ATOMIC_SEQ_CST); }
+
+int workersRunning() { return running.load(); }
 
 namespace detail {
 
 void startThread(QObject* context, std::function<void()> work, std::function<void()> done)
 {
-    QThread* thread = QThread::create(std::move(work));
-    QObject::connect(thread, &QThread::finished, context, [done = std::move(done)] {
-        done();
-        for (QEventLoop* loop : waiting) loop->quit();
+    ++running;
+    QThread* thread = QThread::create([work = std::move(work)] {
+        work();
+        --running;
     });
-    // The thread may outlive its waiter; it cleans up after itself once it ends.
+    QObject::connect(thread, &QThread::finished, context, [done = std::move(done)] { done(); });
+    // The thread may outlive its asker; it cleans up after itself once it ends.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }

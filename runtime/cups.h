@@ -2,11 +2,15 @@
 #pragma once
 // The printing system (CUPS), asked directly: its queues and their states, handing a page over
 // as a job whose id is known, and that job's state. Every question runs on a thread of its own
-// with bounded waits, so a scheduler that stops answering never freezes the window.
+// and ends by a deadline of its own, so a scheduler that stops answering never freezes the
+// window and leaves no thread behind for long.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,8 +19,18 @@
 
 namespace rt::cups {
 
-// How long the window waits for an answer before it tells the user that none came.
-constexpr int kAnswerMs = 3000;
+using Clock = std::chrono::steady_clock;
+
+// A waiting worker looks at its deadline and at the program's end this often. After its
+// deadline, or once the program quits, it stops at its next tick in every wait but one: libcups
+// gives each request up to 1 s for an early answer without looking at anything. A worker so
+// ends at most kRequestOverrunMs after that for each request it still makes, and no question
+// here makes more than two then (the queues' list and a job's state are two requests at most;
+// a submission stops before its next request, and cancels nothing once the program quits):
+// about 2.4 s in all.
+constexpr int kTickMs = 200;
+constexpr int kRequestOverrunMs = 1000 + kTickMs;
+constexpr int kWorkerOverrunMs = 2 * kRequestOverrunMs;
 
 // What one question got back. `answered` is false when the scheduler could not be reached or
 // did not answer in time; `error` then or on a refusal says why, in the system's words.
@@ -28,51 +42,48 @@ struct Reply {
 };
 struct Queues : Reply {
     QList<Printer::Queue> queues;
+    QString wanted;  // the queue LPDEST or PRINTER names, if one of them is set
 };
 struct QueueInfo : Reply {
     // error is not empty when the queue could not be asked about (no such queue, ...)
     Printer::QueueState state;
 };
+
+// The window's side of a submission in flight. The worker and the window settle once, with
+// one compare-and-swap, whether the window still waits for the job (Delivered) or has given
+// up on it (Abandoned); a job the scheduler makes after that is cancelled by the worker.
+struct Handover {
+    enum : int { Running, Delivered, Abandoned };
+    std::atomic<int> state{Running};
+    Clock::time_point deadline;  // the worker's own: it stops waiting for a late answer then
+};
 struct Submission : Reply {
-    int jobId = 0;  // 0 when the job was not taken
+    int jobId = 0;           // 0 when the job was not taken
+    bool cancelled = false;  // taken after the window gave up, and cancelled again
 };
 struct Job : Reply {
-    int state = 0;    // IPP job state: 3 pending ... 9 completed
-    QString reasons;  // job-state-reasons, comma-separated
-    QString message;  // job-printer-state-message, else job-state-message
+    Printer::JobState state;
 };
 
 // Blocking questions, for a worker thread. Each opens a connection of its own whose every wait
-// is bounded.
-Queues listQueues();
-QueueInfo queueInfo(const QString& name);
-Submission submit(const QString& queue, const QString& title, const QByteArray& pdf);
-Job job(int jobId);
+// ends at `deadline` at the latest.
+Queues listQueues(Clock::time_point deadline);
+QueueInfo queueInfo(const QString& name, Clock::time_point deadline);
+Submission submit(const QString& queue, const QString& title, const QByteArray& pdf,
+                  Handover& handover);
+Job job(const QString& queue, int jobId, Clock::time_point deadline);
 
-// Runs work on a thread of its own; done gets the result on context's thread, unless context
-// is gone by then.
-template <class T>
-void startAsync(QObject* context, std::function<T()> work, std::function<void(T)> done);
-
-// Runs the window's events, user input held back, until ready() or ms have passed: the window
-// repaints while it waits. Returns ready().
-bool waitRepainting(const std::function<bool()>& ready, int ms);
-
-// Runs work on a thread of its own and waits for it at most ms; nothing when no answer came.
-template <class T>
-std::optional<T> runBounded(std::function<T()> work, int ms = kAnswerMs)
-{
-    auto result = std::make_shared<std::optional<T>>();
-    QObject context;  // a late answer finds it gone and is dropped
-    startAsync<T>(&context, std::move(work), [result](T v) { *result = std::move(v); });
-    waitRepainting([&] { return result->has_value(); }, ms);
-    return *result;
-}
+// The program ends: every question still out stops waiting at its next tick.
+void quit();
+// How many workers started by startAsync are still running.
+int workersRunning();
 
 namespace detail {
 void startThread(QObject* context, std::function<void()> work, std::function<void()> done);
 }
 
+// Runs work on a thread of its own; done gets the result on context's thread, unless context
+// is gone by then.
 template <class T>
 void startAsync(QObject* context, std::function<T()> work, std::function<void(T)> done)
 {

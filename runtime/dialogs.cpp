@@ -133,7 +133,7 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
     return mime.isDefault() ? texts::kFile : mime.comment();
 }
 
-QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)
+QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title, const QString& suggested)
 {
     // Declared first: the dialog uses it until its very end.
     NameOnlyIconProvider icons;
@@ -143,6 +143,7 @@ QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title)
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setIconProvider(&icons);
+    if (!suggested.isEmpty()) dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();

@@ -56,8 +56,10 @@ public:
 class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
-    // Returns the chosen file name, or the empty text when the user cancels.
-    virtual QString askPdfFile(QWidget* parent, const QString& title) = 0;
+    // Suggests the file name (in the user's home folder); returns the chosen file name, or the
+    // empty text when the user cancels.
+    virtual QString askPdfFile(QWidget* parent, const QString& title,
+                               const QString& suggested = QString()) = 0;
 };
 
 // Icons and types for a file dialog's list, told from the names alone. Qt's own provider opens
@@ -71,7 +73,8 @@ public:
 
 class QtSaveDialog final : public SaveDialog {
 public:
-    QString askPdfFile(QWidget* parent, const QString& title) override;
+    QString askPdfFile(QWidget* parent, const QString& title,
+                       const QString& suggested = QString()) override;
 };
 
 }  // namespace rt

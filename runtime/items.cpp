@@ -2,12 +2,16 @@
 #include "runtime/items.h"
 
 #include <QGlyphRun>
+#include <QHash>
+#include <QPainterPath>
 #include <QTextLayout>
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
+#include "runtime/bold_outline.h"
 #include "runtime/canvas.h"
 #include "runtime/geometry.h"
 #include "runtime/palette.h"
@@ -29,6 +33,86 @@ bool differs(float field, double v, float& out)
     if (!std::isfinite(v)) return false;
     out = toSingle(v);
     return out != field;
+}
+
+// The outline of the dark part of a picture, traced along the middle of its anti-aliased edges
+// (marching squares on the pixels' darkness), in the picture's pixels: black letters on white
+// go to a page as their shapes, sharp at any resolution, instead of as a picture of pixels.
+QPainterPath traceDark(const QImage& img)
+{
+    const int w = img.width(), h = img.height();
+    const QImage gray = img.convertToFormat(QImage::Format_Grayscale8);
+    // Darkness at a pixel's centre, white around the picture so that every outline closes.
+    auto d = [&](int x, int y) -> double {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        return 1.0 - gray.constScanLine(y)[x] / 255.0;
+    };
+    constexpr double kMid = 0.5;
+    // Every crossing of the outline with a line between two pixel centres has a key: the edge
+    // of a cell, horizontal or vertical, by its first pixel.
+    auto hKey = [&](int x, int y) { return (qint64(y + 1) * (w + 2) + (x + 1)) * 2; };
+    auto vKey = [&](int x, int y) { return (qint64(y + 1) * (w + 2) + (x + 1)) * 2 + 1; };
+    auto cross = [&](double a, double b) { return (kMid - a) / (b - a); };
+    struct Step {
+        qint64 to;
+        QPointF from;
+    };
+    QHash<qint64, Step> next;
+    for (int y = -1; y < h; ++y)
+        for (int x = -1; x < w; ++x) {
+            const double tl = d(x, y), tr = d(x + 1, y), br = d(x + 1, y + 1), bl = d(x, y + 1);
+            const int cell = (tl > kMid) << 3 | (tr > kMid) << 2 | (br > kMid) << 1 | (bl > kMid);
+            if (cell == 0 || cell == 15) continue;
+            // The four edges of the cell: top, right, bottom, left.
+            const QPointF at[4] = {{x + cross(tl, tr), double(y)},
+                                   {x + 1.0, y + cross(tr, br)},
+                                   {x + cross(bl, br), y + 1.0},
+                                   {double(x), y + cross(tl, bl)}};
+            const qint64 key[4] = {hKey(x, y), vKey(x + 1, y), hKey(x, y + 1), vKey(x, y)};
+            const bool centre = (tl + tr + br + bl) / 4 > kMid;
+            static const int kPairs[16][4] = {
+                {-1, -1, -1, -1}, {3, 2, -1, -1}, {2, 1, -1, -1}, {3, 1, -1, -1},
+                {0, 1, -1, -1},   {3, 0, 2, 1},   {0, 2, -1, -1}, {3, 0, -1, -1},
+                {3, 0, -1, -1},   {0, 2, -1, -1}, {0, 1, 3, 2},   {0, 1, -1, -1},
+                {3, 1, -1, -1},   {2, 1, -1, -1}, {3, 2, -1, -1}, {-1, -1, -1, -1}};
+            // A saddle: the centre decides which corners the dark part joins.
+            static const int kLightSaddle[2][4] = {{3, 2, 0, 1}, {3, 0, 2, 1}};
+            const int* pairs = (cell == 5 && !centre)    ? kLightSaddle[0]
+                               : (cell == 10 && !centre) ? kLightSaddle[1]
+                                                         : kPairs[cell];
+            for (int k = 0; k < 4 && pairs[k] >= 0; k += 2) {
+                int a = pairs[k], b = pairs[k + 1];
+                // Each step keeps the dark side on the same hand: the dark end of the edge it
+                // starts from lies that side of it.
+                const QPointF corner[4][2] = {{{double(x), double(y)}, {x + 1.0, double(y)}},
+                                              {{x + 1.0, double(y)}, {x + 1.0, y + 1.0}},
+                                              {{double(x), y + 1.0}, {x + 1.0, y + 1.0}},
+                                              {{double(x), double(y)}, {double(x), y + 1.0}}};
+                const double value[4][2] = {{tl, tr}, {tr, br}, {bl, br}, {tl, bl}};
+                const QPointF dark = value[a][0] > kMid ? corner[a][0] : corner[a][1];
+                const QPointF v = at[b] - at[a], toDark = dark - at[a];
+                if (v.x() * toDark.y() - v.y() * toDark.x() < 0) {
+                    // Walked the other way, the step has the dark side on that hand.
+                    std::swap(a, b);
+                }
+                next.insert(key[a], {key[b], at[a]});
+            }
+        }
+    QPainterPath path;
+    while (!next.isEmpty()) {
+        const qint64 first = next.begin().key();
+        qint64 k = first;
+        bool started = false;
+        while (next.contains(k)) {
+            const Step s = next.take(k);
+            const QPointF pt = s.from + QPointF(0.5, 0.5);  // a pixel's centre
+            started ? path.lineTo(pt) : path.moveTo(pt);
+            started = true;
+            k = s.to;
+        }
+        path.closeSubpath();
+    }
+    return path;
 }
 
 }  // namespace
@@ -276,13 +360,19 @@ void LabelItem::resize()
 
 QRectF LabelItem::bounds() const { return rect(); }
 
-void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const
+void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible,
+                        const PaintTarget& target) const
 {
     p.fillRect(r & visible, bg_);
     p.setFont(font_);
     p.setPen(fg_);
     const QFontMetricsF fm(font_);
     const qreal h = fm.height();
+    const bool page = target.page();
+    // A made-up bold is drawn one way at every scale but the screen's own 1, where the font
+    // engine's thickening is what the window has always shown: as thickened outlines, so it
+    // keeps its weight on a projector's screen and on paper.
+    const bool bold = (page || target.scale != 1) && madeUpBold(font_);
     // Only the lines that can be seen are laid out: a very long name costs no more than a
     // short one.
     const int first = std::max(0, int(std::floor((visible.top() - r.top()) / h)));
@@ -304,6 +394,10 @@ void LabelItem::drawBox(QPainter& p, const QRectF& r, const QRectF& visible, boo
             for (const QGlyphRun& run : layout.glyphRuns()) p.drawGlyphRun(at, run);
             continue;
         }
+        if (bold) {
+            fillTextOutline(p, QPointF(at.x(), at.y() + fm.ascent()), line, font_, fg_);
+            continue;
+        }
         // drawText never reads markup, so any caption shows exactly as typed.
         p.drawText(QPointF(at.x(), at.y() + fm.ascent()), line);
     }
@@ -319,7 +413,7 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
     // text itself, as a page does.
     const QRectF canvas(0, 0, Canvas::kWidth, Canvas::kHeight);
     if (target.page() || p.worldTransform().type() > QTransform::TxTranslate) {
-        drawBox(p, r, canvas, target.page());
+        drawBox(p, r, canvas, target);
         return;
     }
     const qreal dpr = target.scale;
@@ -340,7 +434,7 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
         QPainter ip(&image_);
         ip.translate(-seen.topLeft());
         ip.setClipRect(seen);
-        drawBox(ip, r0, seen, false);
+        drawBox(ip, r0, seen, {PaintTarget::Screen, dpr});
     }
     p.drawImage(seen.topLeft(), image_);
 }
@@ -374,8 +468,19 @@ void PictureItem::paint(QPainter& p, const PaintTarget& target) const
     const QImage& img = (fine && !img2_.isNull()) ? img2_ : img1_;
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (target.page()) {
-        // An image with an alpha channel goes into a PDF losslessly, never as JPEG.
-        p.drawImage(rect(), img.convertToFormat(QImage::Format_ARGB32));
+        // The letter goes to the page as its outline, traced once from the finest artwork, on
+        // the picture's white: no picture of pixels, sharp at the printer's resolution.
+        static QHash<qint64, QPainterPath> outlines;
+        auto it = outlines.find(img.cacheKey());
+        if (it == outlines.end()) it = outlines.insert(img.cacheKey(), traceDark(img));
+        const QRectF r = rect();
+        p.fillRect(r, Qt::white);
+        p.save();
+        p.translate(r.topLeft());
+        p.scale(r.width() / img.width(), r.height() / img.height());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(*it, Qt::black);
+        p.restore();
         return;
     }
     p.drawImage(rect(), img);

@@ -120,7 +120,8 @@ private:
     LabelItem(Canvas* c, int z, int index) : Item(c, z, index) {}
     void resize();
     // Draws the box r, as far as it lies in `visible`; for a page, or for the screen.
-    void drawBox(QPainter& p, const QRectF& r, const QRectF& visible, bool page) const;
+    void drawBox(QPainter& p, const QRectF& r, const QRectF& visible,
+                 const PaintTarget& target) const;
     // The part of the box on the canvas as drawn on screen, at the screen's pixel ratio.
     mutable QImage image_;
     mutable QRectF imageArea_;  // the part of the label it covers, from the label's corner

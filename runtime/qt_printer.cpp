@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/qt_printer.h"
 
-#include <cups/ipp.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -13,6 +10,7 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QPicture>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
@@ -21,6 +19,8 @@
 #include <optional>
 
 #include "runtime/cups.h"
+#include "runtime/file_writer.h"
+#include "runtime/page_controls.h"
 #include "runtime/paint_target.h"
 #include "runtime/texts.h"
 
@@ -36,34 +36,6 @@ struct Piece {
     QPicture picture;
 };
 
-// Whether the font's bold is made up by the font engine: its face has no bold of its own.
-bool madeUpBold(const QFont& font)
-{
-    if (font.weight() < QFont::DemiBold) return false;
-    const QString family = QFontInfo(font).family();
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::none_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
-    });
-}
-
-// A label in a made-up bold: on screen the font engine thickens each letter's outline; a PDF
-// gets the plain letters stroked with a thinner pen, about a fifth lighter. The page gets the
-// thickened outlines themselves, so the letters are as heavy as on the screen.
-void drawHeavyLabel(QPainter& p, const QLabel& label)
-{
-    if (label.autoFillBackground())
-        p.fillRect(label.rect(), label.palette().brush(label.backgroundRole()));
-    const QRect cr = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                                   -label.margin());
-    const QFontMetricsF fm(label.font());
-    const QRectF text = fm.boundingRect(QRectF(cr), int(label.alignment()), label.text());
-    QPainterPath path;
-    path.addText(QPointF(text.left(), text.top() + fm.ascent()), label.font(), label.text());
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillPath(path, label.palette().brush(label.foregroundRole()));
-}
-
 std::vector<Piece> record(QWidget& window, qreal scale)
 {
     std::vector<Piece> pieces;
@@ -72,13 +44,11 @@ std::vector<Piece> record(QWidget& window, qreal scale)
         piece.pos = pos;
         QPainter p(&piece.picture);
         p.setRenderHint(QPainter::LosslessImageRendering, true);
-        auto* label = qobject_cast<QLabel*>(&w);
+        // The canvas paints itself for the page, the controls are drawn as vectors of their
+        // own; anything else as it paints itself.
         if (const auto* page = dynamic_cast<const PagePainter*>(&w))
             page->paintForPage(p, {PaintTarget::Page, scale});
-        else if (label && label->textFormat() == Qt::PlainText && label->pixmap().isNull() &&
-                 label->children().isEmpty() && madeUpBold(label->font()))
-            drawHeavyLabel(p, *label);
-        else
+        else if (!drawControlForPage(p, w))
             w.render(&p, QPoint(), QRegion(), flags);
     };
     add(window, QPoint(), QWidget::DrawWindowBackground);
@@ -102,94 +72,92 @@ QPageSize paperOf(const QString& media)
     return QPageSize(QPageSize::A4);
 }
 
-// The system's reason for a failed file operation, in the user's words.
-QString reasonOf(int err)
-{
-    switch (err) {
-    case ENOSPC: return texts::kDiskFull;
-    case EDQUOT: return texts::kQuotaExceeded;
-    case EACCES:
-    case EPERM: return texts::kNoPermission;
-    case EROFS: return texts::kReadOnly;
-    case ENOENT: return texts::kNoFolder;
-    case ENOTDIR: return texts::kNotAFolder;
-    case EISDIR: return texts::kFolderOfThatName;
-    case ENAMETOOLONG: return texts::kNameTooLong;
-    case EIO: return texts::kIoError;
-    case EFBIG: return texts::kFileTooLarge;
-    default: return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
-
-bool writeAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// fsync on a device that cannot flush is no failure of the write.
-bool syncDone(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
-
-// Ok when the worker's answer came; otherwise why not, with error said.
-template <class Reply>
-Printer::Answer arrived(const std::optional<Reply>& got, QString& error)
-{
-    if (got && got->noLibrary) {
-        error = got->error;
-        return Printer::Answer::Missing;
-    }
-    if (!got || !got->answered) {
-        error = got ? got->error : QString();
-        return Printer::Answer::NoAnswer;
-    }
-    return Printer::Answer::Ok;
-}
-
 }  // namespace
 
 QtPrinter::QtPrinter()
 {
-    followTimer_.setInterval(1000);
-    QObject::connect(&followTimer_, &QTimer::timeout, &context_, [this] { poll(); });
+    // Quitting ends every question still out at its next tick, so no worker holds the
+    // program's end up.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &context_, [] { cups::quit(); });
 }
 
 QtPrinter::~QtPrinter()
 {
     // A document still open when the program ends is dropped, not sent half-made.
     if (painter_.isActive()) abandon();
+    // A job still being handed over is no longer waited for: it is cancelled.
+    abandonDoc();
 }
 
-Printer::Answer QtPrinter::queues(QList<Queue>& out)
+namespace {
+
+using Answer = Printer::Answer;
+
+// How a worker's reply went, in the printer's terms.
+template <class Out>
+void fill(const cups::Reply& got, Out& out)
 {
-    error_.clear();
-    const auto got = cups::runBounded<cups::Queues>([] { return cups::listQueues(); });
-    if (const Answer a = arrived(got, error_); a != Answer::Ok) return a;
-    out = got->queues;
-    return Answer::Ok;
+    if (got.noLibrary)
+        out.answer = Answer::Missing;
+    else if (!got.answered)
+        out.answer = Answer::NoAnswer;
+    else if (!got.error.isEmpty())
+        out.answer = Answer::Failed;
+    else
+        out.answer = Answer::Ok;
+    out.error = got.error;
 }
 
-Printer::Answer QtPrinter::queueState(const QString& queue, QueueState& out)
+cups::Clock::time_point after(int ms) { return cups::Clock::now() + std::chrono::milliseconds(ms); }
+
+}  // namespace
+
+void QtPrinter::askQueues(QObject* context, int withinMs, Done<QueueList> done)
 {
-    error_.clear();
-    const auto got = cups::runBounded<cups::QueueInfo>([queue] { return cups::queueInfo(queue); });
-    if (const Answer a = arrived(got, error_); a != Answer::Ok) return a;
-    if (!got->error.isEmpty()) {
-        error_ = got->error;
-        return Answer::Failed;
-    }
-    out = got->state;
-    media_.insert(queue, out.media);
-    return Answer::Ok;
+    const auto deadline = after(withinMs);
+    cups::startAsync<cups::Queues>(
+        &context_, [deadline] { return cups::listQueues(deadline); },
+        [asker = QPointer<QObject>(context), done = std::move(done)](cups::Queues got) {
+            if (!asker) return;
+            QueueList out;
+            fill(got, out);
+            out.queues = got.queues;
+            out.wanted = got.wanted;
+            done(out);
+        });
+}
+
+void QtPrinter::askState(QObject* context, const QString& queue, int withinMs,
+                         Done<StateReply> done)
+{
+    const auto deadline = after(withinMs);
+    cups::startAsync<cups::QueueInfo>(
+        &context_, [queue, deadline] { return cups::queueInfo(queue, deadline); },
+        [this, queue, asker = QPointer<QObject>(context),
+         done = std::move(done)](cups::QueueInfo got) {
+            if (got.answered && got.error.isEmpty()) media_.insert(queue, got.state.media);
+            if (!asker) return;
+            StateReply out;
+            fill(got, out);
+            out.state = got.state;
+            done(out);
+        });
+}
+
+void QtPrinter::askJob(QObject* context, const QString& queue, int jobId, int withinMs,
+                       Done<JobReply> done)
+{
+    const auto deadline = after(withinMs);
+    cups::startAsync<cups::Job>(
+        &context_, [queue, jobId, deadline] { return cups::job(queue, jobId, deadline); },
+        [asker = QPointer<QObject>(context), done = std::move(done)](cups::Job got) {
+            if (!asker) return;
+            JobReply out;
+            fill(got, out);
+            out.job = got.state;
+            done(out);
+        });
 }
 
 bool QtPrinter::open(const QWidget& window)
@@ -202,7 +170,8 @@ bool QtPrinter::open(const QWidget& window)
         error_ = texts::kNoPrinter;
         return false;
     }
-    docTitle_ = window.windowTitle();
+    docTitle_ = title_.isEmpty() ? window.windowTitle() : title_;
+    title_.clear();
     buffer_ = std::make_unique<QBuffer>();
     buffer_->open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(buffer_.get());
@@ -274,164 +243,78 @@ bool QtPrinter::printWindow(QWidget& window, const QRect& area)
     return true;
 }
 
-bool QtPrinter::endDoc()
+void QtPrinter::endDoc(QObject* context, Done<Handed> done)
 {
-    error_.clear();
-    if (!painter_.isActive()) return true;
+    handover_.reset();
+    if (!painter_.isActive()) {
+        done(Handed());
+        return;
+    }
     painter_.end();
     writer_.reset();  // finishes the PDF into the buffer
     const QByteArray pdf = buffer_->data();
     buffer_.reset();
     if (pdf.isEmpty()) {
-        error_ = texts::kNoPage;
-        return false;
+        Handed out;
+        out.answer = Answer::Failed;
+        out.error = texts::kNoPage;
+        done(out);
+        return;
     }
-    if (!docFile_.isEmpty()) return writeFileChecked(docFile_, pdf, error_);
-
-    int id = 0;
-    switch (send(docQueue_, docTitle_, pdf, id)) {
-    case Answer::Ok:
-        if (id > 0) follow(docQueue_, id);
-        return true;
-    case Answer::NoAnswer: error_ = texts::kNoAnswer; return false;
-    case Answer::Failed:
-    case Answer::Missing: return false;
-    }
-    return false;
+    if (!docFile_.isEmpty())
+        save(context, docFile_, pdf, std::move(done));
+    else
+        send(context, docQueue_, docTitle_, pdf, std::move(done));
 }
 
-Printer::Answer QtPrinter::send(const QString& queue, const QString& title, const QByteArray& pdf,
-                                int& jobId)
+bool QtPrinter::abandonDoc()
 {
-    // A late answer still counts: a job the scheduler took after the wait gave up is followed
-    // like any other.
-    struct Reply {
-        bool done = false;
-        cups::Submission got;
-    };
-    auto reply = std::make_shared<Reply>();
+    if (!handover_) return true;
+    int expected = cups::Handover::Running;
+    return handover_->state.compare_exchange_strong(expected, cups::Handover::Abandoned) ||
+           expected == cups::Handover::Abandoned;
+}
+
+void QtPrinter::send(QObject* context, const QString& queue, const QString& title,
+                     const QByteArray& pdf, Done<Handed> done)
+{
+    auto handover = std::make_shared<cups::Handover>();
+    handover->deadline = after(kSubmitWorkerMs);
+    handover_ = handover;
     cups::startAsync<cups::Submission>(
-        &context_, [queue, title, pdf] { return cups::submit(queue, title, pdf); },
-        [this, reply, queue](cups::Submission s) {
-            const bool late = reply->done;
-            reply->got = std::move(s);
-            reply->done = true;
-            if (late && reply->got.jobId > 0) follow(queue, reply->got.jobId);
+        &context_,
+        [queue, title, pdf, handover] { return cups::submit(queue, title, pdf, *handover); },
+        [asker = QPointer<QObject>(context), done = std::move(done)](cups::Submission got) {
+            if (!asker) return;
+            Handed out;
+            fill(got, out);
+            out.jobId = got.jobId;
+            if (out.answer == Answer::Ok && got.jobId <= 0) out.answer = Answer::Failed;
+            done(out);
         });
-    const bool inTime = cups::waitRepainting([&] { return reply->done; }, cups::kAnswerMs);
-    if (!inTime) {
-        reply->done = true;  // from now on the answer is late
-        return Answer::NoAnswer;
-    }
-    if (const Answer a = arrived(std::optional(reply->got), error_); a != Answer::Ok) return a;
-    if (reply->got.jobId <= 0) {
-        error_ = texts::kPageRefused.arg(queue, reply->got.error);
-        return Answer::Failed;
-    }
-    jobId = reply->got.jobId;
-    return Answer::Ok;
 }
 
-void QtPrinter::follow(const QString& queue, int jobId)
+void QtPrinter::save(QObject* context, const QString& file, const QByteArray& pdf,
+                     Done<Handed> done)
 {
-    jobs_.push_back({queue, jobId, false});
-    if (!followTimer_.isActive()) followTimer_.start();
-}
-
-void QtPrinter::poll()
-{
-    for (Followed& j : jobs_) {
-        if (j.asking) continue;
-        j.asking = true;
-        const int id = j.id;
-        cups::startAsync<cups::Job>(
-            &context_, [id] { return cups::job(id); },
-            [this, id](cups::Job got) {
-                auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                                       [id](const Followed& f) { return f.id == id; });
-                if (it == jobs_.end()) return;
-                it->asking = false;
-                if (!got.answered) return;  // asked again on the next tick
-                bool ended = true, failed = false;
-                switch (got.state) {
-                case IPP_JSTATE_COMPLETED: break;
-                case IPP_JSTATE_CANCELED:
-                    // A job the user took back is no fault to tell them of.
-                    failed = !got.reasons.contains(QLatin1String("canceled-by-user"));
-                    break;
-                case IPP_JSTATE_ABORTED:
-                case IPP_JSTATE_STOPPED: failed = true; break;
-                default: ended = !got.error.isEmpty(); break;  // a job the system forgot has ended
-                }
-                if (!ended) return;
-                const QString queue = it->queue;
-                QString reason = got.message;
-                if (reason.isEmpty()) reason = got.error;
-                if (reason.isEmpty()) reason = got.reasons;
-                jobs_.erase(it);
-                if (jobs_.empty()) followTimer_.stop();
-                if (failed && onJobFailed) onJobFailed(queue, reason);
-            });
-    }
-}
-
-bool QtPrinter::writeFileChecked(const QString& path, const QByteArray& data, QString& error)
-{
-    const QByteArray target = QFile::encodeName(path);
-    struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    auto fail = [&](int err) {
-        error = texts::kCannotWrite.arg(path, reasonOf(err));
-        return false;
+    struct Saved {
+        bool ok = false;
+        QString error;
     };
-    if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe: there is nothing to put beside it and rename.
-        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return fail(errno);
-        const bool ok = writeAll(fd, data) && syncDone(fd);
-        const int err = errno;
-        if (::close(fd) != 0 && ok) return fail(errno);
-        return ok ? true : fail(err);
-    }
-
-    // Beside the real file, so the rename stays on one file system; a link keeps pointing at it.
-    const QString real =
-        exists ? QFileInfo(path).canonicalFilePath() : QFileInfo(path).absoluteFilePath();
-    const QString dir = QFileInfo(real).absolutePath();
-    QByteArray temp = QFile::encodeName(dir + QStringLiteral("/.") + QFileInfo(real).fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(errno);
-    // The new file gets the old one's permissions, or the usual ones for a new file.
-    if (exists) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.constData(), QFile::encodeName(real).constData()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        return fail(err);
-    }
-    // The rename itself lasts only once the folder is on disk too.
-    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    cups::startAsync<Saved>(
+        &context_,
+        [file, pdf] {
+            Saved s;
+            s.ok = writeFileChecked(file, pdf, s.error);
+            return s;
+        },
+        [asker = QPointer<QObject>(context), done = std::move(done)](Saved s) {
+            if (!asker) return;
+            Handed out;
+            out.answer = s.ok ? Answer::Ok : Answer::Failed;
+            out.error = s.error;
+            done(out);
+        });
 }
 
 }  // namespace rt

@@ -18,10 +18,6 @@ inline const QString kNoPrinter = QStringLiteral("使用できるプリンター
 inline const QString kNoPage = QStringLiteral("ページを作れません。");
 inline const QString kNoNextPage = QStringLiteral("次のページを始められません。");
 inline const QString kNoRoomOnPage = QStringLiteral("ページに印刷できる場所がありません。");
-inline const QString kNoAnswer = QStringLiteral("印刷システムが応答しません。");
-// %1: the printer; %2: the printing system's words.
-inline const QString kPageRefused =
-    QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2");
 // %1: the file; %2: the reason.
 inline const QString kCannotWrite = QStringLiteral("ファイル「%1」に書き込めません：%2");
 

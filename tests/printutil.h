@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "app/form1.h"
+#include "print/print.h"
+#include "runtime/file_writer.h"
 #include "runtime/qt_printer.h"
 
 namespace printutil {
@@ -32,22 +34,26 @@ struct ScriptedMessages final : rt::MessageBox {
     int choice = -1;  // the item taken from a list; -1 cancels
     QStringList questions, warnings, titles;
     QList<QStringList> choices;  // the items offered, per list
+    QStringList order;           // "ask", "warn", "choose", as they came
     bool ask(QWidget*, const QString& title, const QString& text, const QString&,
              const QString&) override
     {
         titles << title;
         questions << text;
+        order << QStringLiteral("ask");
         return answer;
     }
     void warn(QWidget*, const QString& title, const QString& text) override
     {
         titles << title;
         warnings << text;
+        order << QStringLiteral("warn");
     }
     int choose(QWidget*, const QString& title, const QString&, const QStringList& items) override
     {
         titles << title;
         choices << items;
+        order << QStringLiteral("choose");
         return choice;
     }
 };
@@ -55,39 +61,47 @@ struct ScriptedMessages final : rt::MessageBox {
 struct ScriptedSave final : rt::SaveDialog {
     QString answer;
     int asked = 0;
-    QString askPdfFile(QWidget*, const QString&) override
+    QStringList suggested;  // the file names the dialog was opened with
+    QString askPdfFile(QWidget*, const QString&, const QString& name) override
     {
         ++asked;
+        suggested << name;
         return answer;
     }
 };
 
 // The real printer, writing its page to a PDF file. With a name it stands for a system whose
 // default printer has that name, and what that queue is handed goes into `file`; without one,
-// for a system with no printer at all.
+// for a system with no printer at all. It answers at once.
 struct PdfPrinter final : rt::QtPrinter {
     QString name;
     QString file;
-    Answer queues(QList<Queue>& out) override
+    void askQueues(QObject*, int, Done<QueueList> done) override
     {
-        out.clear();
-        if (!name.isEmpty()) out << Queue{name, QString(), true};
-        return Answer::Ok;
+        QueueList r;
+        if (!name.isEmpty()) r.queues << Queue{name, QString(), true};
+        done(r);
     }
-    Answer queueState(const QString&, QueueState& out) override
+    void askState(QObject*, const QString&, int, Done<StateReply> done) override
     {
-        out = QueueState();
-        return Answer::Ok;
+        done(StateReply());
     }
 
 protected:
-    Answer send(const QString&, const QString&, const QByteArray& pdf, int& jobId) override
+    void send(QObject*, const QString&, const QString&, const QByteArray& pdf,
+              Done<Handed> done) override
     {
-        jobId = 0;
-        QString error;
-        return writeFileChecked(file, pdf, error) ? Answer::Ok : Answer::Failed;
+        Handed h;
+        if (!rt::writeFileChecked(file, pdf, h.error)) h.answer = Answer::Failed;
+        done(h);
     }
 };
+
+// Waits until the window's print has its outcome (a save ends on a thread of its own).
+inline bool printDone(const QWidget& window, int ms = 20000)
+{
+    return QTest::qWaitFor([&] { return !printing::inFlight(window); }, ms);
+}
 
 // Sets up the window's dialogs with scripted answers; the pointers stay owned by the window.
 struct Dialogs {

@@ -64,6 +64,7 @@ private:
     Hooks hooks_;
     std::unique_ptr<Form1> f_;
     Qt::MouseButtons held_;
+    bool printUnderWay_ = false;  // at the last click on 印刷, which then opened no dialog
 };
 
 // Prints answered by script: the name dialog cycles through a cancel, names of every kind and
@@ -143,6 +144,7 @@ inline std::string Runner::apply(const Event& e)
         QPushButton* b[6] = {f.Command1, f.Command2, f.Command3,
                              f.Command4, f.Command5, f.Command6};
         if (e.a == 6 && !hooks_.prepare) break;  // prints only with a scripted dialog
+        if (e.a == 6) printUnderWay_ = printing::inFlight(f);
         activate(b[e.a - 1]);
         break;
     }
@@ -243,22 +245,22 @@ inline Hooks printingInto(const QString& folder)
     // A default printer on every other print; its pages go to a PDF file.
     struct AlternatingPrinter final : rt::QtPrinter {
         explicit AlternatingPrinter(QString file) : file_(std::move(file)) {}
-        Answer queues(QList<Queue>& out) override
+        void askQueues(QObject*, int, Done<QueueList> done) override
         {
-            out.clear();
-            if ((asked_++ % 2) == 0) out << Queue{QStringLiteral("stress"), QString(), true};
-            return Answer::Ok;
+            QueueList r;
+            if ((asked_++ % 2) == 0) r.queues << Queue{QStringLiteral("stress"), QString(), true};
+            done(r);
         }
-        Answer queueState(const QString&, QueueState& out) override
+        void askState(QObject*, const QString&, int, Done<StateReply> done) override
         {
-            out = QueueState();
-            return Answer::Ok;
+            done(StateReply());
         }
-        Answer send(const QString&, const QString&, const QByteArray& pdf, int& jobId) override
+        void send(QObject*, const QString&, const QString&, const QByteArray& pdf,
+                  Done<Handed> done) override
         {
-            jobId = 0;
-            QString error;
-            return writeFileChecked(file_, pdf, error) ? Answer::Ok : Answer::Failed;
+            Handed h;
+            if (!rt::writeFileChecked(file_, pdf, h.error)) h.answer = Answer::Failed;
+            done(h);
         }
         QString file_;
         int asked_ = 0;
@@ -350,7 +352,8 @@ inline std::string Runner::check(const Event& e)
     const bool takenAway =
         e.kind == Kind::ModalDialog || e.kind == Kind::OtherWindow ||
         e.kind == Kind::ReleaseUnseen ||
-        (e.kind == Kind::Button && (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare)));
+        (e.kind == Kind::Button &&
+         (e.a == 3 || e.a == 5 || (e.a == 6 && hooks_.prepare && !printUnderWay_)));
     if (held_ == Qt::NoButton || takenAway) {
         if (s.penDown) return "the pen inks with no button down";
         if (s.lineDrawing) return "a straight line follows the pointer with no button down";

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -53,32 +58,39 @@ struct FakePrinter final : rt::Printer {
         Orientation orientation = Portrait;
         QString outputFile;
         QString target;  // the file or the queue
+        QString title;
     };
     QList<Page> pages;
 
-    QString queue;
+    QString queue, title;
     // A system of several queues, when set; otherwise one default queue called `name`.
     std::optional<QList<Queue>> system;
+    QString wanted;  // the queue the environment names
     QueueState state;
     Answer queuesAnswer = Answer::Ok, stateAnswer = Answer::Ok;
     QStringList asked;  // the queues whose state was asked
-    Answer queues(QList<Queue>& out) override
+    void askQueues(QObject*, int, Done<QueueList> done) override
     {
-        out.clear();
+        QueueList r;
         if (system)
-            out = *system;
+            r.queues = *system;
         else if (!name.isEmpty())
-            out << Queue{name, QString(), true};
-        return queuesAnswer;
+            r.queues << Queue{name, QString(), true};
+        r.wanted = wanted;
+        r.answer = queuesAnswer;
+        done(r);
     }
-    Answer queueState(const QString& q, QueueState& out) override
+    void askState(QObject*, const QString& q, int, Done<StateReply> done) override
     {
         asked << q;
-        out = state;
-        return stateAnswer;
+        StateReply r;
+        r.state = state;
+        r.answer = stateAnswer;
+        done(r);
     }
     void setQueue(const QString& q) override { queue = q; }
     void setOutputFile(const QString& path) override { outputFile = path; }
+    void setTitle(const QString& t) override { title = t; }
     void setOrientation(Orientation o) override
     {
         calls << QStringLiteral("orientation %1").arg(int(o));
@@ -92,17 +104,24 @@ struct FakePrinter final : rt::Printer {
         auto& f = static_cast<Form1&>(window);
         const QImage* bg = f.gamen->background();
         pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile,
-                      outputFile.isEmpty() ? queue : outputFile});
+                      outputFile.isEmpty() ? queue : outputFile, title});
         open = true;
         return true;
     }
-    bool endDoc() override
+    void endDoc(QObject*, Done<Handed> done) override
     {
         calls << QStringLiteral("endDoc");
         const bool wasOpen = open;
         open = false;
-        return wasOpen && !failEnd;
+        Handed h;
+        if (!wasOpen || failEnd) {
+            h.answer = Answer::Failed;
+            h.error = lastError();
+        }
+        done(h);
     }
+    bool abandonDoc() override { return true; }
+    void askJob(QObject*, const QString&, int, int, Done<JobReply>) override {}
     QString lastError() const override { return QStringLiteral("紙がありません。"); }
 };
 
@@ -178,6 +197,7 @@ private slots:
         Dialogs d = script(f, {QStringLiteral("花子")});
         fakePrinter(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(d.input->titles, QStringList{QStringLiteral("印刷")});
         QCOMPARE(d.input->prompts, QStringList{kPrompt});
     }
@@ -241,15 +261,18 @@ private slots:
         Dialogs d = script(f, {QStringLiteral("一郎"), QString()});
         FakePrinter* printer = fakePrinter(f);
         strokes(f, Qt::red, 100);
-        if (printedBefore)
+        if (printedBefore) {
             f.Command6->click();
-        else
+            QVERIFY(printDone(f));
+        } else
             d.input->answers.removeFirst();
         strokes(f, Qt::blue, 200);  // the raster now differs from any background
         printer->calls.clear();
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.input->prompts.size(), printedBefore ? 2 : 1);
         QVERIFY(Snapshot(f) == before);
         QCOMPARE(printer->calls, QStringList());
@@ -283,6 +306,8 @@ private slots:
         const WindowState st = f.st;
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
         QCOMPARE(printer->calls,
                  (QStringList{QStringLiteral("orientation 2"), QStringLiteral("printWindow"),
@@ -379,6 +404,8 @@ private slots:
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QStringList said = d.messages->questions + d.messages->warnings;
         for (const QStringList& items : d.messages->choices) said << items.join(u'|');
         if (told.isEmpty()) {
@@ -406,6 +433,7 @@ private slots:
         if (choice >= 0) {
             d.messages->choice = -1;
             f.Command6->click();
+            QVERIFY(printDone(f));
             if (page == QLatin1String("saved.pdf")) {
                 QCOMPARE(d.messages->choices.size(), 2);
             } else {
@@ -416,6 +444,67 @@ private slots:
         }
     }
 
+    void environmentNamingNoQueueIsToldFirst()
+    {
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        FakePrinter* printer = fakePrinter(f);
+        printer->system =
+            QList<rt::Printer::Queue>{{QStringLiteral("staff"), QStringLiteral("職員室"), false},
+                                      {QStringLiteral("room2"), QString(), false}};
+        printer->wanted = QStringLiteral("gone");
+        d.messages->choice = 0;
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(d.messages->order,
+                 (QStringList{QStringLiteral("warn"), QStringLiteral("choose")}));
+        QCOMPARE(d.messages->warnings[0],
+                 QStringLiteral("PRINTER／LPDEST に指定されたプリンター「gone」はありません。\n"
+                                "印刷するプリンターを選んでください。"));
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].target, QStringLiteral("staff"));
+    }
+
+    void pageCarriesTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");  // of the job and the PDF
+        QTest::addColumn<QString>("file");   // the save dialog's suggestion
+        QTest::newRow("a name") << QStringLiteral("山田") << QStringLiteral("山田 - Trelvane")
+                                << QStringLiteral("山田.pdf");
+        QTest::newRow("folder separators")
+            << QStringLiteral("a/b\\c") << QStringLiteral("a/b\\c - Trelvane")
+            << QStringLiteral("a_b_c.pdf");
+        QTest::newRow("a hidden file's dots and a line break")
+            << QStringLiteral("..\n隠し") << QStringLiteral(".. 隠し - Trelvane")
+            << QStringLiteral("隠し.pdf");
+        QTest::newRow("only a space")
+            << QStringLiteral(" ") << QStringLiteral("Trelvane") << QStringLiteral("印刷.pdf");
+        QTest::newRow("very long") << QString(300, QChar(u'名'))
+                                   << QString(81, QChar(u'名')) + QStringLiteral(" - Trelvane")
+                                   << QString(83, QChar(u'名')) + QStringLiteral(".pdf");
+    }
+    void pageCarriesTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        Form1 f;
+        Dialogs d = script(f, {name, name});
+        FakePrinter* printer = fakePrinter(f);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].title, title);
+        QVERIFY(title.toUtf8().size() <= 255);          // an IPP job name's limit
+        printer->system = QList<rt::Printer::Queue>();  // no printer: the PDF is offered
+        d.messages->answer = true;
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(d.save->suggested, QStringList{file});
+        QVERIFY(file.toUtf8().size() <= 255);
+    }
+
     void nameIsPlainText()
     {
         // Shown as markup, this would be one red character; as plain text it is black.
@@ -423,6 +512,7 @@ private slots:
         script(f, {QStringLiteral("<font color=\"#ff0000\">赤</font>")});
         fakePrinter(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QRect label = f.Label5->rect().toAlignedRect();
         const QImage canvas = testutil::grabCanvas(f).copy(label);
         int dark = 0;
@@ -447,6 +537,7 @@ private slots:
         f.printer.reset(printer);
         strokes(f, Qt::red, 100);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         const PdfInfo info = pdfInfo(printer->file);
         QCOMPARE(info.pages, 1);
@@ -522,6 +613,7 @@ private slots:
         line->setColor(Qt::red);
         line->setVisible(true);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         // No image on the page is stored lossily.
         const QStringList images =
@@ -571,8 +663,22 @@ private slots:
         Q_UNUSED(erasedEdge);
     }
 
-    void headingAsHeavyOnPageAsOnScreen()
+    void heavyTextAsHeavyOnPageAsOnScreen_data()
     {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("within");  // page against screen
+        QTest::newRow("the heading") << QStringLiteral("heading") << 0.05;
+        QTest::newRow("メモ on, in bold") << QStringLiteral("memo on") << 0.05;
+        QTest::newRow("メモ off") << QStringLiteral("memo off") << 0.05;
+        // The screen's made-up bold of the labels' serif face at 29 pixels comes out about 7 %
+        // lighter than the same thickened outline on paper (before, the page was a third
+        // lighter than the screen).
+        QTest::newRow("the point label A") << QStringLiteral("label A") << 0.08;
+    }
+    void heavyTextAsHeavyOnPageAsOnScreen()
+    {
+        QFETCH(QString, what);
+        QFETCH(double, within);
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
@@ -582,15 +688,27 @@ private slots:
         f.printer.reset(printer);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        if (what == QLatin1String("memo on")) f.Command3->click();
+        QCOMPARE(f.Command3->font().bold(), what == QLatin1String("memo on"));
         f.Command6->click();
-        // How much of the heading's box its letters cover: the light green of the letters
-        // against the dark green of the box, anti-aliased edges counted by their share.
-        const QRect box = f.Label1->geometry();
+        QVERIFY(printDone(f));
+        // How much of the box the letters cover, anti-aliased edges counted by their share: the
+        // heading's light green on dark green, a caption's dark letters on the button's face.
+        const bool heading = what == QLatin1String("heading");
+        const QPoint canvas = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        const QRect box = heading ? f.Label1->geometry()
+                          : what == QLatin1String("label A")
+                              ? f.Label2[0]->rect().toAlignedRect().translated(canvas)
+                              : f.Command3->geometry().adjusted(5, 5, -5, -5);
+        auto ink = [&](QRgb c) {
+            return heading ? std::clamp((qGreen(c) - 128) / 127.0, 0.0, 1.0)
+                           : std::clamp((235 - qGray(c)) / 235.0, 0.0, 1.0);
+        };
         auto coverage = [&](auto pixelAt, double step) {
             double sum = 0, n = 0;
             for (double y = box.top(); y < box.bottom(); y += step)
                 for (double x = box.left(); x < box.right(); x += step, ++n)
-                    sum += std::clamp((qGreen(pixelAt(x, y)) - 128) / 127.0, 0.0, 1.0);
+                    sum += ink(pixelAt(x, y));
             return sum / n;
         };
         const QImage screen = f.grab().toImage();
@@ -604,8 +722,115 @@ private slots:
                 return page.pixel(int(win.left() + x * s), int(win.top() + y * s));
             },
             0.25);
-        QVERIFY2(onPage > 0.95 * onScreen && onPage < 1.05 * onScreen,
+        QVERIFY2(onScreen > 0.02, qPrintable(QString::number(onScreen)));
+        QVERIFY2(onPage > (1 - within) * onScreen && onPage < (1 + within) * onScreen,
                  qPrintable(QStringLiteral("screen %1, page %2").arg(onScreen).arg(onPage)));
+    }
+
+    void boldLabelKeepsItsWeightAtEveryScale()
+    {
+        // The point label A's ink, drawn for the screen at the projector's scales and on the
+        // page, against the screen at scale 1.
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        QVERIFY(f.Label2[0]->font().bold());
+        const QRectF box = f.Label2[0]->rect();
+        auto share = [&](auto pixelAt, double step) {
+            double sum = 0, n = 0;
+            for (double y = box.top(); y < box.bottom(); y += step)
+                for (double x = box.left(); x < box.right(); x += step, ++n)
+                    sum += std::clamp((235 - qGray(pixelAt(x, y))) / 235.0, 0.0, 1.0);
+            return sum / n;
+        };
+        auto onScreen = [&](double s) {
+            QImage img(QSize(int(rt::Canvas::kWidth * s), int(rt::Canvas::kHeight * s)),
+                       QImage::Format_RGB32);
+            img.setDevicePixelRatio(s);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            f.gamen->paintContents(p, QRect(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight),
+                                   {rt::PaintTarget::Screen, s});
+            p.end();
+            return share([&](double x, double y) { return img.pixel(int(x * s), int(y * s)); },
+                         1 / s);
+        };
+        const double one = onScreen(1);
+        QVERIFY2(one > 0.1, qPrintable(QString::number(one)));
+        for (double s : {1.5, 2.0, 3.0}) {
+            const double at = onScreen(s);
+            QVERIFY2(
+                std::abs(at / one - 1) < 0.05,
+                qPrintable(QStringLiteral("scale 1: %1, scale %2: %3").arg(one).arg(s).arg(at)));
+        }
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        const QImage page = pdfPage(printer->file, 300, dir.filePath(QStringLiteral("page")));
+        const QRect win = windowOnPage(page);
+        const double k = win.width() / double(Form1::kInsideWidth);
+        const QPoint origin = f.gamen->pos() + QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame);
+        const double paper = share(
+            [&](double x, double y) {
+                return page.pixel(int(win.left() + (origin.x() + x) * k),
+                                  int(win.top() + (origin.y() + y) * k));
+            },
+            0.25);
+        // The serif face's made-up bold at scale 1 comes out a little lighter than its outline.
+        QVERIFY2(std::abs(paper / one - 1) < 0.08,
+                 qPrintable(QStringLiteral("scale 1: %1, page: %2").arg(one).arg(paper)));
+    }
+
+    void pageHoldsNoTransparency()
+    {
+        // A filter that knows no transparency would turn the whole page into one picture; an
+        // image below 300 ppi would print soft beside sharp text.
+        QTemporaryDir dir;
+        Form1 f;
+        script(f, {QStringLiteral("テスト")});
+        auto* printer = new PdfPrinter;
+        printer->name = QStringLiteral("test");
+        printer->file = dir.filePath(QStringLiteral("page.pdf"));
+        f.printer.reset(printer);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Command3->click();  // memo on: its options enabled, one of them chosen
+        f.Check1[1]->setChecked(true);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        const QStringList images =
+            QString::fromUtf8(
+                poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), printer->file}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .mid(2);
+        for (const QString& l : images) {
+            const QStringList cols = l.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 8);
+            QVERIFY2(cols[2] == QLatin1String("image"), qPrintable(l));  // no smask, no stencil
+            QVERIFY2(cols.size() > 13 && cols[12].toInt() >= 300 && cols[13].toInt() >= 300,
+                     qPrintable(l));
+            QVERIFY2(cols[8] != QLatin1String("jpeg") && cols[8] != QLatin1String("jpx"),
+                     qPrintable(l));
+        }
+        // No graphics state with a constant alpha below one, and no soft mask.
+        QFile pdf(printer->file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QString raw = QString::fromLatin1(pdf.readAll());
+        const QRegularExpression alpha(QStringLiteral("/(CA|ca) ([0-9.]+)"));
+        for (auto m = alpha.globalMatch(raw); m.hasNext();) {
+            const auto hit = m.next();
+            QVERIFY2(hit.captured(2).toDouble() >= 1.0, qPrintable(hit.captured(0)));
+        }
+        QVERIFY(!raw.contains(QRegularExpression(QStringLiteral("/SMask\\s+\\d"))));
+        QVERIFY(!raw.contains(QStringLiteral("/ShadingType")));
+        // The controls' captions are text.
+        const QString text = pdfText(printer->file);
+        for (const QString& caption : {QStringLiteral("初期画面"), QStringLiteral("消しゴム"),
+                                       QStringLiteral("直線"), QStringLiteral("太字")})
+            QVERIFY2(text.contains(caption), qPrintable(caption));
     }
 
     void maximizedWindowPrintsTheSamePage()
@@ -624,6 +849,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             strokes(f, Qt::red, 100);
             f.Command6->click();
+            QVERIFY(printDone(f));
             pages[i] = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page%1").arg(i)));
         }
         QCOMPARE(pages[1].size(), pages[0].size());
@@ -646,8 +872,10 @@ private slots:
         f.printer.reset(printer);
         printer->file = dir.filePath(QStringLiteral("1.pdf"));
         f.Command6->click();
+        QVERIFY(printDone(f));
         printer->file = dir.filePath(QStringLiteral("2.pdf"));
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：二郎"));
         QVERIFY(pdfText(dir.filePath(QStringLiteral("1.pdf"))).contains(QStringLiteral("一郎")));
@@ -686,6 +914,7 @@ private slots:
         printer->file = dir.filePath(QStringLiteral("page.pdf"));
         f.printer.reset(printer);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
 
         // The box holds every line, and is as wide as the widest.
@@ -730,6 +959,7 @@ private slots:
         printer->file = dir.filePath(QStringLiteral("page.pdf"));
         f.printer.reset(printer);
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QRectF label = f.Label5->rect();
         const double start =
             QFontMetricsF(f.Label5->font()).horizontalAdvance(QStringLiteral("名前："));
@@ -768,6 +998,7 @@ private slots:
         strokes(f, Qt::red, 100);
         strokes(f, Qt::red, 150);
         f.Command6->click();
+        QVERIFY(printDone(f));
         // After the print: one of its strokes erased, a new one drawn.
         strokes(f, Qt::white, 150);
         strokes(f, Qt::blue, 200);
@@ -787,6 +1018,7 @@ private slots:
         strokes(f, Qt::white, 100);
         strokes(f, Qt::blue, 250);
         f.Command6->click();
+        QVERIFY(printDone(f));
         strokes(f, Qt::white, 250);
         ShowInitialScreen(f);
         QVERIFY(testutil::isWhite(rasterAt(f, 200, 100)));
@@ -821,6 +1053,8 @@ private slots:
         const Snapshot before(f);
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.messages->questions.size(), 1);
         QVERIFY(d.messages->questions[0].contains(QStringLiteral("プリンターがありません")));
         QVERIFY(d.messages->questions[0].contains(QStringLiteral("PDF")));
@@ -873,6 +1107,8 @@ private slots:
         const WindowState st = f.st;
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         QCOMPARE(d.messages->warnings.size(), 1);
         QCOMPARE(d.messages->titles.last(), QStringLiteral("印刷"));
         const QString text = d.messages->warnings[0];
@@ -890,11 +1126,13 @@ private slots:
             fake->failPrint = fake->failEnd = false;
             fake->calls.clear();
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(fake->calls.last(), QStringLiteral("endDoc"));
         } else {
             QVERIFY(!real->documentOpen());
             d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(pdfInfo(d.save->answer).pages, 1);
         }
         QCOMPARE(d.messages->warnings.size(), 1);
@@ -949,6 +1187,7 @@ private slots:
         strokes(f, Qt::red, 100);
         const Snapshot before(f);
         f.Command6->click();
+        QVERIFY(printDone(f));
 
         QCOMPARE(d.messages->warnings.size(), 1);
         QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("ディスクに空きがありません")),
@@ -970,6 +1209,162 @@ private slots:
         }
     }
 
+    // --- saves off the window's thread -------------------------------------------------------
+
+    void slowSaveLeavesTheWindowGoing()
+    {
+        QTemporaryDir dir;
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Dialogs d = script(f, {QStringLiteral("花子"), QStringLiteral("太郎")});
+        f.printer.reset(new PdfPrinter);  // no printer: the page is saved
+        d.messages->answer = true;
+        d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
+        std::atomic<bool> syncing{false};
+        rt::setBeforeFileSync([&] {
+            syncing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
+        const auto noHook = qScopeGuard([] { rt::setBeforeFileSync({}); });
+        struct Paints : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        f.gamen->installEventFilter(&paints);
+
+        f.Command6->click();
+        QVERIFY(QTest::qWaitFor([&] { return syncing.load(); }, 5000));
+        // The disk is slow: the window takes clicks and repaints meanwhile.
+        const int before = paints.n;
+        f.Command4->click();  // the grid
+        QVERIFY(f.st.gridOn);
+        QVERIFY2(QTest::qWaitFor([&] { return paints.n > before; }, 1000),
+                 "the canvas did not repaint during the save");
+        QVERIFY(printing::inFlight(f));
+        f.Command6->click();  // 印刷 waits for the outcome
+        QCOMPARE(d.input->prompts.size(), 1);
+        QVERIFY(printDone(f));
+        QCOMPARE(pdfInfo(d.save->answer).pages, 1);
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
+        QVERIFY(d.messages->warnings.isEmpty());
+    }
+
+    void savedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("255 bytes")
+            << QString(251, QLatin1Char('a')) + QStringLiteral(".pdf") << true;
+        QTest::newRow("255 bytes, Japanese")
+            << QString(83, QChar(u'名')) + QStringLiteral("ab.pdf") << true;
+        QTest::newRow("256 bytes")
+            << QString(252, QLatin1Char('a')) + QStringLiteral(".pdf") << false;
+    }
+    void savedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("花子")});
+        f.printer.reset(new PdfPrinter);
+        d.messages->answer = true;
+        d.save->answer = dir.filePath(name);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        if (saved) {
+            QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
+            QCOMPARE(pdfInfo(d.save->answer).pages, 1);
+        } else {
+            QCOMPARE(d.messages->warnings.size(), 1);
+            QVERIFY2(d.messages->warnings[0].contains(QStringLiteral("ファイル名が長すぎます")),
+                     qPrintable(d.messages->warnings[0]));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 saved ? QStringList{name} : QStringList());
+    }
+
+    void saveOverAFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0604") << 0604;
+        QTest::newRow("0444, read-only") << 0444;
+    }
+    void saveOverAFileKeepsItsMode()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier page");
+        }
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        QString error;
+        QVERIFY2(rt::writeFileChecked(file, "%PDF-1.4 new", error), qPrintable(error));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QFile now(file);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), QByteArray("%PDF-1.4 new"));
+    }
+
+    // The program ended by a signal in the middle of a save: nothing is left beside the target,
+    // and the earlier file stays as it was. The save runs in a copy of this test program.
+    void signalDuringASave_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalDuringASave()
+    {
+        QFETCH(int, sig);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier page");
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRELVANE_TEST_SLOW_SAVE"), file);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const auto beside = [&] {
+            return QDir(dir.path())
+                .entryList({QStringLiteral(".trelvane-*")}, QDir::Files | QDir::Hidden);
+        };
+        // The file beside the target is written and waits for the disk.
+        QByteArray said;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         said += child.readAllStandardOutput();
+                         return said.contains("syncing");
+                     },
+                     10000),
+                 "the save did not start");
+        QVERIFY(!beside().isEmpty());
+        QVERIFY(::kill(pid_t(child.processId()), sig) == 0);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // ended by the signal
+        QCOMPARE(beside(), QStringList());
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier page"));
+    }
+
     void strokeRecordStaysBounded()
     {
         QTemporaryDir dir;
@@ -983,6 +1378,7 @@ private slots:
         c.setDrawWidth(3);
         for (int i = 0; i < 10; ++i) c.paintSegment(100 + i, 100, 101 + i, 100, Qt::red);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(c.strokeCount(), size_t(10));
         // After the initial screen only what the background picture needs is kept.
         for (int i = 0; i < 50; ++i) c.paintSegment(100, 200 + i, 100, 201 + i, Qt::blue);
@@ -997,6 +1393,7 @@ private slots:
         QVERIFY(!c.strokes().has_value());
         QCOMPARE(c.strokeCount(), size_t(0));
         f.Command6->click();
+        QVERIFY(printDone(f));
         const QImage page = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page")));
         const QRect win = windowOnPage(page);
         const double s = win.width() / double(Form1::kInsideWidth);
@@ -1129,17 +1526,24 @@ private slots:
         QVERIFY(!type->isEmpty());
 
         // The real dialog, with /proc/ typed into its file name, goes on answering.
-        bool answered = false;
+        bool answered = false, listed = false;
         whenModalOpens([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             if (!dialog) {
                 if (w) w->close();
                 return;
             }
-            dialog->setDirectory(QFileInfo(file).absolutePath());
+            // The dialog lists the folder, the special file among its entries.
+            const QString folder = QFileInfo(file).absolutePath();
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            bool loaded = false;
+            if (model)
+                connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                        [&](const QString& path) { loaded = loaded || path == folder; });
+            dialog->setDirectory(folder);
             if (auto* name = dialog->findChild<QLineEdit*>())
-                QTest::keyClicks(name, QFileInfo(file).absolutePath() + QLatin1Char('/'));
-            QTest::qWait(1500);  // the dialog lists the folder meanwhile
+                QTest::keyClicks(name, folder + QLatin1Char('/'));
+            listed = model && QTest::qWaitFor([&] { return loaded; }, 10000);
             int ticks = 0;
             QTimer::singleShot(0, dialog, [&] { ++ticks; });
             answered = QTest::qWaitFor([&] { return ticks > 0; }, 2000);
@@ -1147,6 +1551,7 @@ private slots:
         });
         rt::QtSaveDialog real;
         QCOMPARE(real.askPdfFile(nullptr, QStringLiteral("PDF として保存")), QString());
+        QVERIFY2(listed, "the dialog never listed the folder");
         QVERIFY(answered);
     }
 
@@ -1172,5 +1577,27 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrint)
+// A save that waits for a very slow disk, ended from outside by the test.
+int slowSave(const QString& file)
+{
+    rt::setBeforeFileSync([] {
+        std::printf("syncing\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+    });
+    QString error;
+    return rt::writeFileChecked(file, QByteArray(100000, 'x'), error) ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (const QString file = qEnvironmentVariable("TRELVANE_TEST_SLOW_SAVE"); !file.isEmpty())
+        return slowSave(file);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_print.moc"

@@ -21,6 +21,8 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "ipp_proxy.h"
+#include "print/texts.h"
 #include "printutil.h"
 
 using namespace printutil;
@@ -41,6 +43,10 @@ struct Run {
 Run run(const QString& program, const QStringList& args)
 {
     QProcess p;
+    // The system's tools speak to the scheduler itself, never through a test's proxy.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("CUPS_SERVER"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     Run r;
     r.started = p.waitForStarted(10000);
@@ -132,6 +138,49 @@ class TestPrintCups : public QObject {
         return name;
     }
 
+    // A backend of our own that fails every job, as a broken printer's does; its scheme.
+    QString failingBackend()
+    {
+        failBackend_ = QStringLiteral("trelvanefail") + tag_;
+        const QString path = kBackendDir + QLatin1Char('/') + failBackend_;
+        QFile b(path);
+        if (!b.open(QIODevice::WriteOnly)) return QString();
+        b.write(
+            "#!/bin/sh\n"
+            "if [ $# -eq 0 ]; then echo 'direct " +
+            failBackend_.toLatin1() +
+            " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
+            "cat >/dev/null\n"
+            "echo 'ERROR: paper jam in tray 2' >&2\n"
+            "exit 1\n");
+        b.close();
+        b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                         QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                         QFileDevice::ExeOther);
+        return failBackend_ + QStringLiteral(":/");
+    }
+
+    // The job's state and reasons as CUPS's own tool reads them: "canceled,job-canceled-by-user".
+    QString jobState(const QString& queue, int id)
+    {
+        const QString test = out_.filePath(QStringLiteral("job.test"));
+        QFile f(test);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write(
+                "{\nOPERATION Get-Job-Attributes\nGROUP operation-attributes-tag\n"
+                "ATTR charset attributes-charset utf-8\n"
+                "ATTR naturalLanguage attributes-natural-language en\n"
+                "ATTR uri printer-uri $uri\nATTR integer job-id $job_id\n"
+                "STATUS successful-ok\nDISPLAY job-state\nDISPLAY job-state-reasons\n}\n");
+        f.close();
+        const Run r =
+            run(QStringLiteral("ipptool"),
+                {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("job_id=%1").arg(id),
+                 QStringLiteral("ipp://localhost/printers/") + queue, test});
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.size() >= 2 ? lines[1].trimmed() : r.out + r.err;
+    }
+
     void removeQueues()
     {
         for (const QString& q : std::as_const(queues_)) {
@@ -173,6 +222,9 @@ private slots:
             QSKIP("CUPS's PDF printer is not installed (printer-driver-cups-pdf)");
         if (!QFileInfo(kServerRoot).isWritable())
             QSKIP("adding printers needs root (/etc/cups cannot be written)");
+        if (QByteArray(QTest::currentTestFunction()) == "afterSubmission" &&
+            QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
+            QSKIP("CUPS's ipptool is not installed (cups-ipp-utils)");
     }
 
     void cleanup()
@@ -185,6 +237,7 @@ private slots:
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
         qunsetenv("CUPS_SERVER");
+        printing::bounds() = printing::Bounds();
     }
 
     void cleanupTestCase()
@@ -199,7 +252,8 @@ private slots:
         QTest::addColumn<bool>("labelWritten");
         QTest::addColumn<QString>("warning");  // what the warning says, empty for none
         QTest::newRow("a default printer") << QStringLiteral("default") << true << QString();
-        QTest::newRow("two queues, no default") << QStringLiteral("choice") << true << QString();
+        QTest::newRow("two queues, no default, PRINTER names none")
+            << QStringLiteral("choice") << true << QStringLiteral("trelvane_none_");
         QTest::newRow("a queue that rejects jobs")
             << QStringLiteral("reject") << false << QStringLiteral("受け付けていません");
         QTest::newRow("a stopped queue")
@@ -235,26 +289,10 @@ private slots:
             QVERIFY2(r.code == 0, qPrintable(r.err));
             setPrinterEnv(target);
         } else if (setup == QLatin1String("fail")) {
-            // A backend of our own that fails every job, as a broken printer's does.
-            failBackend_ = QStringLiteral("trelvanefail") + tag_;
-            const QString path = kBackendDir + QLatin1Char('/') + failBackend_;
-            QFile b(path);
-            QVERIFY(b.open(QIODevice::WriteOnly));
-            b.write(
-                "#!/bin/sh\n"
-                "if [ $# -eq 0 ]; then echo 'direct " +
-                failBackend_.toLatin1() +
-                " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
-                "cat >/dev/null\n"
-                "echo 'ERROR: paper jam in tray 2' >&2\n"
-                "exit 1\n");
-            b.close();
-            QVERIFY(b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                     QFileDevice::ExeOther));
+            const QString scheme = failingBackend();
+            QVERIFY(!scheme.isEmpty());
             target = addQueue(
-                QStringLiteral("fail"), failBackend_ + QStringLiteral(":/"),
+                QStringLiteral("fail"), scheme,
                 {QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")}, false);
             setPrinterEnv(target);
         }
@@ -295,6 +333,8 @@ private slots:
         }
 
         f.Command6->click();
+
+        QVERIFY(printDone(f));
         const QStringList waiting = jobs(target, false);
         if (setup == QLatin1String("choice")) {
             QCOMPARE(choose->choices.size(), 1);
@@ -321,14 +361,14 @@ private slots:
             QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")),
                      qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
             QCOMPARE(choose->warnings.size(), 1);
             QVERIFY2(choose->warnings[0].contains(warning), qPrintable(choose->warnings[0]));
-            QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
+            if (setup != QLatin1String("choice"))
+                QVERIFY2(choose->warnings[0].contains(target), qPrintable(choose->warnings[0]));
             if (setup == QLatin1String("reject"))
                 QVERIFY2(choose->warnings[0].contains(QStringLiteral("点検中")),
                          qPrintable(choose->warnings[0]));
@@ -336,9 +376,211 @@ private slots:
         if (setup == QLatin1String("choice")) {
             // The choice holds until the program ends: the next print asks no more.
             f.Command6->click();
+            QVERIFY(printDone(f));
             QCOMPARE(choose->choices.size(), 1);
             QCOMPARE(jobs(target, false).size(), 2);
         }
+    }
+
+    // What the user is told after the page was handed over, with the scheduler misbehaving
+    // through a proxy of the test's own, or the queue's printer failing: the exact text, what
+    // the name label shows, and what became of the job in CUPS.
+    void afterSubmission_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("told");    // %1 the queue as told; empty: nothing is told
+        QTest::addColumn<bool>("labelKept");  // the name stays on the window
+        QTest::addColumn<QString>("job");     // the job's state in CUPS; empty: there is none
+        const QString notPrinted = QStringLiteral(
+            "印刷できませんでした。\n印刷システムが応答しません。\n2 "
+            "秒待っても答えがありませんでした。");
+        QTest::newRow("late Create-Job, taken: the job is cancelled")
+            << QStringLiteral("late yes") << notPrinted << false << QStringLiteral("canceled");
+        QTest::newRow("late Create-Job, refused")
+            << QStringLiteral("late no") << notPrinted << false << QString();
+        QTest::newRow("job forgotten by a scheduler started anew")
+            << QStringLiteral("forgotten")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されなかったかもしれません。\n理由：印刷シス"
+                   "テムがこのページの印刷を覚えていません（再起動されたか、プリンターが削除"
+                   "されました）。")
+            << true << QStringLiteral("pending-held");
+        QTest::newRow("job id given again to another queue's job")
+            << QStringLiteral("reused")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されなかったかもしれません。\n理由：このペー"
+                   "ジの印刷の番号が、いまは別のプリンターの印刷のものになっています。")
+            << true << QStringLiteral("pending-held");
+        QTest::newRow("waits for a stopped printer, with its message")
+            << QStringLiteral("waits")
+            << QStringLiteral(
+                   "プリンター「%1」のページはまだ印刷されていません。\n理由：paper jam in "
+                   "tray 2\nページは印刷されるのを待っています。")
+            << true << QStringLiteral("pending");
+        QTest::newRow("cancelled by the user")
+            << QStringLiteral("cancel") << QString() << true << QStringLiteral("canceled");
+        QTest::newRow("aborted by the system")
+            << QStringLiteral("abort")
+            << QStringLiteral(
+                   "プリンター「%1」でページが印刷されませんでした。\n理由：paper jam in tray 2")
+            << true << QStringLiteral("aborted");
+    }
+    void afterSubmission()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, told);
+        QFETCH(bool, labelKept);
+        QFETCH(QString, job);
+        printing::Bounds& b = printing::bounds();
+        b.submitMs = 2000;
+        b.pollMs = 250;
+        b.waitToldMs = 2500;
+
+        const QStringList describedAs{QStringLiteral("-D"), QStringLiteral("教室 2")};
+        QString queue;
+        if (setup == QLatin1String("waits") || setup == QLatin1String("abort")) {
+            const QString scheme = failingBackend();
+            QVERIFY(!scheme.isEmpty());
+            QStringList more = describedAs;
+            if (setup == QLatin1String("abort"))
+                more << QStringLiteral("-o") << QStringLiteral("printer-error-policy=abort-job");
+            queue = addQueue(QStringLiteral("t"), scheme, more, false);
+        } else {
+            queue = addQueue(QStringLiteral("t"), QStringLiteral("cups-pdf:/"), describedAs, true);
+        }
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        const QString described = QStringLiteral("教室 2（%1）").arg(queue);
+
+        ippproxy::Proxy proxy;
+        using R = ippproxy::Rule;
+        if (setup == QLatin1String("late yes"))
+            proxy.rules << R{ippproxy::CreateJob, R::Delay, 4000, 0, 0, 1};
+        else if (setup == QLatin1String("late no"))
+            proxy.rules << R{ippproxy::CreateJob, R::Answer, 4000, 0x0506, 0, 1};
+        else if (setup == QLatin1String("forgotten"))
+            proxy.rules << R{ippproxy::GetJobAttributes, R::Answer, 0, 0x0406, 0, -1};
+        if (setup == QLatin1String("reused")) {
+            // A job of another queue that has the id the program asks about.
+            const QString other =
+                addQueue(QStringLiteral("o"), QStringLiteral("cups-pdf:/"), {}, true);
+            QFile doc(out_.filePath(QStringLiteral("other.txt")));
+            QVERIFY(doc.open(QIODevice::WriteOnly));
+            doc.write("another page\n");
+            doc.close();
+            const Run lp = run(QStringLiteral("lp"), {QStringLiteral("-d"), other, doc.fileName()});
+            QVERIFY2(lp.code == 0, qPrintable(lp.err));
+            const QStringList ids = jobs(other, false);
+            QCOMPARE(ids.size(), 1);
+            proxy.rules << R{ippproxy::GetJobAttributes, R::RewriteJobId, 0, 0, ids[0].toInt(), -1};
+        }
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        Form1 f;  // with the real printer
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QVERIFY2(d.messages->questions.isEmpty(), qPrintable(d.messages->questions.join(u' ')));
+        // Whatever is told comes within the bounds; a little more time shows nothing follows.
+        if (!told.isEmpty())
+            QVERIFY2(QTest::qWaitFor([&] { return !d.messages->warnings.isEmpty(); }, 30000),
+                     "nothing told");
+        if (setup == QLatin1String("cancel")) {
+            QVERIFY(QTest::qWaitFor([&] { return jobs(queue, false).size() == 1; }, 5000));
+            const Run c = run(QStringLiteral("cancel"),
+                              {queue + QLatin1Char('-') + jobs(queue, false).value(0)});
+            QVERIFY2(c.code == 0, qPrintable(c.err));
+        }
+        if (setup != QLatin1String("late yes") && setup != QLatin1String("late no") &&
+            setup != QLatin1String("waits"))
+            QVERIFY2(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 30000),
+                     "the job is still followed");
+        QTest::qWait(setup.startsWith(QLatin1String("late")) ? 4000 : 1500);
+        if (told.isEmpty()) {
+            QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
+        } else {
+            QCOMPARE(d.messages->warnings.size(), 1);
+            QCOMPARE(d.messages->warnings[0],
+                     told.contains(QLatin1String("%1")) ? told.arg(described) : told);
+        }
+        QCOMPARE(f.Label5->caption(), labelKept ? QStringLiteral("名前：テスト") : QString());
+        QCOMPARE(f.gamen->hasBackground(), labelKept);
+
+        // The jobs in CUPS.
+        QStringList all = jobs(queue, false) + jobs(queue, true);
+        if (job.isEmpty()) {
+            QVERIFY2(all.isEmpty(), qPrintable(all.join(u' ')));
+            return;
+        }
+        if (setup == QLatin1String("late yes"))
+            QVERIFY(QTest::qWaitFor(
+                [&] { return jobState(queue, jobs(queue, true).value(0).toInt()).startsWith(job); },
+                10000));
+        all = jobs(queue, false) + jobs(queue, true);
+        QCOMPARE(all.size(), 1);
+        const QString state = jobState(queue, all[0].toInt());
+        QVERIFY2(state.startsWith(job), qPrintable(state));
+    }
+
+    // Every answer of the scheduler comes late: the print has one bound for all its questions,
+    // the window goes on meanwhile, and clicks on 印刷 start no second print.
+    void slowQuestionsShareOneBound()
+    {
+        const QString queue =
+            addQueue(QStringLiteral("slow"), QStringLiteral("cups-pdf:/"), {}, true);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        ippproxy::Proxy proxy;
+        proxy.rules << ippproxy::Rule{ippproxy::AnyOp, ippproxy::Rule::Delay, 1600, 0, 0, -1};
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Dialogs d = script(f, {QStringLiteral("テスト"), QStringLiteral("二回目")});
+        d.messages->answer = false;  // no PDF
+        QElapsedTimer clock, sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this,
+                [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        bool gridAtOnce = false;
+        for (int at : {400, 900, 1400, 2000})
+            QTimer::singleShot(at, this, [&, at] {
+                if (at == 900) {
+                    const int before = f.st.gridOn;
+                    f.Command4->click();
+                    gridAtOnce = f.st.gridOn != before;
+                } else {
+                    f.Command6->click();
+                }
+            });
+        clock.start();
+        sinceTick.start();
+        tick.start(20);
+        f.Command6->click();
+        QVERIFY(QTest::qWaitFor([&] { return !d.messages->questions.isEmpty(); }, 15000));
+        const qint64 ms = clock.elapsed();
+        tick.stop();
+        QVERIFY(printDone(f));
+        QTest::qWait(300);
+
+        QCOMPARE(
+            d.messages->questions,
+            QStringList{QStringLiteral("印刷システムが応答しません。\n3 秒待っても答えがありませ"
+                                       "んでした。\n代わりに、このページを PDF ファイルとして保"
+                                       "存しますか？")});
+        QVERIFY2(ms >= 2900 && ms < 3600, qPrintable(QStringLiteral("told after %1 ms").arg(ms)));
+        QVERIFY2(proxy.seen.size() >= 2,
+                 qPrintable(QStringLiteral("%1 questions").arg(proxy.seen.size())));
+        QVERIFY2(longestGap < 250,
+                 qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+        QVERIFY(gridAtOnce);
+        QCOMPARE(d.input->prompts.size(), 1);  // the clicks meanwhile asked for no name
+        QVERIFY(f.Label5->caption().isEmpty());
+        QVERIFY(d.messages->warnings.isEmpty());
     }
 
     void printsOneLandscapePage()
@@ -353,6 +595,7 @@ private slots:
         f.gamen->setDrawWidth(6);
         f.gamen->paintSegment(100, 100, 300, 100, Qt::red);
         f.Command6->click();
+        QVERIFY(printDone(f));
         QVERIFY2(d.messages->titles.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
 
         // The job CUPS received: one page, landscape.
@@ -385,8 +628,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return static_cast<rt::QtPrinter&>(*f.printer).jobsFollowed() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages =
             QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);
@@ -394,6 +636,21 @@ private slots:
                  qPrintable(QDir(out_.path()).entryList(QDir::Files).join(u' ')));
         const QString printed = out_.filePath(pages[0]);
         QCOMPARE(pdfInfo(printed).pages, 1);
+        // The filters kept the page's text as text, in fonts (PostScript makes its letters a font
+        // of its own, whose text poppler cannot read back), and made no picture of the page.
+        const QStringList fonts = QString::fromUtf8(poppler(QStringLiteral("pdffonts"), {printed}))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .mid(2);
+        QVERIFY2(!fonts.isEmpty(), "no font on the printed page");
+        const QStringList images = QString::fromUtf8(poppler(QStringLiteral("pdfimages"),
+                                                             {QStringLiteral("-list"), printed}))
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        for (const QString& l : images) {
+            const QStringList cols = l.simplified().split(QLatin1Char(' '));
+            QVERIFY(cols.size() > 4);
+            QVERIFY2(cols[3].toInt() < 1000 && cols[4].toInt() < 1000, qPrintable(l));
+        }
 
         // CUPS turned the landscape page onto the printer's portrait sheet: the window stands
         // sideways on it, with its proportions.
@@ -435,6 +692,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.Command6->click();
+        QVERIFY(QTest::qWaitFor([&] { return !d.messages->questions.isEmpty(); }, 10000));
         const qint64 ms = clock.elapsed();
 
         // The program did reach the listener.

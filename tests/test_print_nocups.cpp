@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "app/form1.h"
 #include "printutil.h"
@@ -29,21 +30,34 @@ private Q_SLOTS:
     {
         Form1 f;
         rt::QtPrinter printer;
-        QList<rt::Printer::Queue> queues{{QStringLiteral("old"), QString(), true}};
-        QCOMPARE(printer.queues(queues), Answer::Missing);
-        QVERIFY2(printer.lastError().contains(QLatin1String("libcups.so.2")),
-                 qPrintable(printer.lastError()));
-        rt::Printer::QueueState state;
-        QCOMPARE(printer.queueState(QStringLiteral("any"), state), Answer::Missing);
-        QVERIFY(printer.lastError().contains(QLatin1String("libcups.so.2")));
+        QObject asker;
+        std::optional<rt::Printer::QueueList> queues;
+        printer.askQueues(&asker, 3000, [&](rt::Printer::QueueList r) { queues = r; });
+        QVERIFY(QTest::qWaitFor([&] { return queues.has_value(); }, 5000));
+        QCOMPARE(queues->answer, Answer::Missing);
+        QVERIFY2(queues->error.contains(QLatin1String("libcups.so.2")), qPrintable(queues->error));
+        std::optional<rt::Printer::StateReply> state;
+        printer.askState(&asker, QStringLiteral("any"), 3000,
+                         [&](rt::Printer::StateReply r) { state = r; });
+        QVERIFY(QTest::qWaitFor([&] { return state.has_value(); }, 5000));
+        QCOMPARE(state->answer, Answer::Missing);
+        QVERIFY(state->error.contains(QLatin1String("libcups.so.2")));
+        std::optional<rt::Printer::JobReply> job;
+        printer.askJob(&asker, QStringLiteral("any"), 7, 3000,
+                       [&](rt::Printer::JobReply r) { job = r; });
+        QVERIFY(QTest::qWaitFor([&] { return job.has_value(); }, 5000));
+        QCOMPARE(job->answer, Answer::Missing);
 
         // A page for a queue is drawn, then cannot be handed over; no document stays open.
         printer.setQueue(QStringLiteral("any"));
         QVERIFY(printer.printWindow(f, QRect(0, 0, 889, 687)));
-        QVERIFY(!printer.endDoc());
-        QVERIFY(printer.lastError().contains(QLatin1String("libcups.so.2")));
+        std::optional<rt::Printer::Handed> handed;
+        printer.endDoc(&asker, [&](rt::Printer::Handed h) { handed = h; });
         QVERIFY(!printer.documentOpen());
-        QCOMPARE(printer.jobsFollowed(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return handed.has_value(); }, 5000));
+        QCOMPARE(handed->answer, Answer::Missing);
+        QVERIFY(handed->error.contains(QLatin1String("libcups.so.2")));
+        QCOMPARE(handed->jobId, 0);
     }
 
     void theWindowOffersThePdf()
@@ -55,6 +69,7 @@ private Q_SLOTS:
         d.save->answer = dir.filePath(QStringLiteral("page.pdf"));
 
         f.Command6->click();
+        QVERIFY(printDone(f));
         QCOMPARE(d.messages->questions.size(), 1);
         const QString& told = d.messages->questions[0];
         QVERIFY2(told.contains(QStringLiteral("ライブラリを読み込めない")), qPrintable(told));

@@ -7,7 +7,9 @@
 # PROGRAM defaults to build/app/trelvane, OUTPUT_DIR to docs/guide/images. DISPLAY_NUMBER=N picks
 # the X display; without it Xvfb takes a free one. Needs xvfb, xdotool and imagemagick.
 # Printing is pointed at a CUPS server that is not there, so nothing reaches a real printer and
-# the page is saved as a PDF file in a temporary folder.
+# the page is saved as a PDF file in a temporary folder. The server's path is one that never
+# exists (Debian's /nonexistent) rather than a temporary one: the message in the picture names
+# it, and should read the same at every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=${1:-$root/build/app/trelvane}
@@ -47,7 +49,7 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$tmp/xvfb.log" >&2; echo "m
 
 mkdir -m 700 "$tmp/runtime" "$tmp/home"
 env -u PRINTER -u LPDEST HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
-  XDG_CONFIG_HOME="$tmp/config" CUPS_SERVER="$tmp/no-cups.sock" QT_QPA_PLATFORM=xcb \
+  XDG_CONFIG_HOME="$tmp/config" CUPS_SERVER=/nonexistent/cups.sock QT_QPA_PLATFORM=xcb \
   LANG=ja_JP.UTF-8 "$program" &
 app=$!
 
@@ -146,6 +148,22 @@ click 852 72
 at 860 200
 shot 07-grid
 click 852 72
+
+# 11. The figure by keyboard, made before printing, whose name stays on the canvas:
+# 「初期画面」 takes the focus with its click, and Shift+Tab goes back to the canvas before it,
+# which shows its focus frame; M chooses m's top end and four Shift+Right turn it by 40 pixels,
+# red while it is chosen.
+click 848 24
+xdotool key shift+Tab
+sleep 0.2
+xdotool key m
+for _ in 1 2 3 4; do xdotool key shift+Right; sleep 0.05; done
+at 860 200
+shot 11-keyboard
+# Escape lets it go; Ctrl+Z takes the move back, as it would a drag's.
+xdotool key Escape
+xdotool key ctrl+z
+sleep 0.2
 
 # 8. Printing: the name dialog with a name typed.
 click 852 608

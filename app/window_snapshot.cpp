@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window_snapshot.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstring>
+#include <unordered_set>
+
+#include "app/form1.h"
+#include "runtime/controls.h"
+
+namespace {
+
+template <class F>
+void forEachLineArray(const Form1& f, F fn)
+{
+    for (const ControlArray<rt::LineItem>* a : {&f.Line1, &f.Line2, &f.Line3, &f.Line4, &f.Line5, &f.Line6})
+        fn(*a);
+}
+
+std::array<QRadioButton*, 12> options(const Form1& f)
+{
+    std::array<QRadioButton*, 12> all{};
+    for (size_t i = 0; i < 8; ++i) all[i] = f.Option1[i];
+    for (size_t i = 0; i < 4; ++i) all[8 + i] = f.Option2[i];
+    return all;
+}
+
+std::array<QPushButton*, 3> captions(const Form1& f) { return {f.Command3, f.Command4, f.Command5}; }
+
+bool sameFigure(const figure::State& a, const figure::State& b)
+{
+    return a.pY == b.pY && a.qY == b.qY && a.rY == b.rY && a.ellTopX == b.ellTopX &&
+           a.ellTopY == b.ellTopY && a.ellBottomX == b.ellBottomX && a.ellBottomY == b.ellBottomY &&
+           a.mTopX == b.mTopX && a.mTopY == b.mTopY && a.mBottomX == b.mBottomX &&
+           a.mBottomY == b.mBottomY && a.copyTopX == b.copyTopX && a.copyTopY == b.copyTopY &&
+           a.copyBottomX == b.copyBottomX && a.copyBottomY == b.copyBottomY && a.xA == b.xA &&
+           a.xB == b.xB && a.xC == b.xC && a.xAPrime == b.xAPrime && a.xBPrime == b.xBPrime &&
+           a.xCPrime == b.xCPrime && a.copyQX == b.copyQX && a.ellExtShown == b.ellExtShown &&
+           a.mExtShown == b.mExtShown && a.dragTarget == b.dragTarget;
+}
+
+// Shared pixels are the same pixels; a stroke paints on a copy of its own.
+bool sameRaster(const rt::Raster::State& a, const rt::Raster::State& b)
+{
+    // A raster not yet made and a made one with nothing on it show the same white.
+    const bool samePixels = a.image.cacheKey() == b.image.cacheKey() || (a.white && b.white);
+    return samePixels && a.white == b.white && a.count == b.count &&
+           a.complete == b.complete && a.pieces == b.pieces && a.dpr == b.dpr;
+}
+
+bool sameTools(const tools::State& a, const tools::State& b)
+{
+    return int(a.memoOn) == int(b.memoOn) && int(a.lineModeOn) == int(b.lineModeOn) &&
+           a.penDown == b.penDown && a.lineDrawing == b.lineDrawing && a.lineSlot == b.lineSlot &&
+           a.penColor == b.penColor && a.lineColor == b.lineColor &&
+           int(a.gridOn) == int(b.gridOn);
+}
+
+}  // namespace
+
+WindowSnapshot captureWindow(const Form1& f)
+{
+    WindowSnapshot s;
+    s.figure = f.st;
+    s.tools = f.st;
+    forEachLineArray(f, [&](const ControlArray<rt::LineItem>& a) {
+        for (const rt::LineItem* l : a)
+            s.lines.push_back({l->X1(), l->Y1(), l->X2(), l->Y2(), l->color().rgba(), l->visible()});
+    });
+    for (const rt::PictureItem* p : f.Image1) s.pictures.emplace_back(p->left(), p->top());
+    for (const rt::LabelItem* l : f.Label2) s.labels.emplace_back(l->left(), l->top());
+    s.circleShown = f.Shape1->visible();
+    s.circleWidth = f.Shape1->width();
+    s.drawWidth = f.gamen->drawWidth();
+    for (size_t i = 0; i < 5; ++i) s.boxes[i] = rt::checkValue(f.Check1[i]);
+    const auto all = options(f);
+    for (size_t i = 0; i < all.size(); ++i) {
+        s.enabled[i] = all[i]->isEnabled();
+        if (all[i]->isChecked()) s.selected = int(i);
+    }
+    const auto c = captions(f);
+    for (size_t i = 0; i < c.size(); ++i) s.bold[i] = rt::isBold(c[i]);
+    s.raster = f.gamen->rasterState();
+    // An undo never brings back a background picture (a print is not undone): none is kept.
+    s.raster.background = {};
+    return s;
+}
+
+void restoreWindow(Form1& f, const WindowSnapshot& s)
+{
+    // The controls first: setting a box runs its handler, which may park its line; every item
+    // is put back after that. A selection is put back without running the option's handler:
+    // the fields it would set are restored with the others.
+    const auto all = options(f);
+    for (size_t i = 0; i < all.size(); ++i) all[i]->setEnabled(s.enabled[i]);
+    if (s.selected >= 0) all[size_t(s.selected)]->setChecked(true);
+    for (size_t i = 0; i < 5; ++i) rt::setCheckValue(f.Check1[i], s.boxes[i]);
+
+    static_cast<tools::State&>(f.st) = s.tools;
+    static_cast<figure::State&>(f.st) = s.figure;
+    const auto c = captions(f);
+    for (size_t i = 0; i < c.size(); ++i) rt::setBold(c[i], s.bold[i]);
+
+    size_t k = 0;
+    forEachLineArray(f, [&](const ControlArray<rt::LineItem>& a) {
+        for (rt::LineItem* l : a) {
+            if (k >= s.lines.size()) return;
+            const WindowSnapshot::Line& w = s.lines[k++];
+            l->setEnds(w.x1, w.y1, w.x2, w.y2);
+            l->setColor(QColor::fromRgba(w.color));
+            l->setVisible(w.visible);
+        }
+    });
+    for (size_t i = 0; i < s.pictures.size() && i < size_t(f.Image1.size()); ++i) {
+        f.Image1[int(i)]->setLeft(s.pictures[i].x());
+        f.Image1[int(i)]->setTop(s.pictures[i].y());
+    }
+    for (size_t i = 0; i < s.labels.size() && i < size_t(f.Label2.size()); ++i) {
+        f.Label2[int(i)]->setLeft(s.labels[i].x());
+        f.Label2[int(i)]->setTop(s.labels[i].y());
+    }
+    f.Shape1->setWidth(s.circleWidth);
+    f.Shape1->setVisible(s.circleShown);
+    f.gamen->setDrawWidth(s.drawWidth);
+    // The raster as it was, over the background picture the last print made.
+    rt::Raster::State r = s.raster;
+    if (!s.packedPixels.isEmpty()) {
+        const QByteArray raw = qUncompress(s.packedPixels);
+        QImage img(s.packedSize, s.packedFormat);
+        if (!img.isNull() && raw.size() == img.sizeInBytes()) {
+            std::memcpy(img.bits(), raw.constData(), size_t(raw.size()));
+            img.setDevicePixelRatio(s.packedDpr);
+            r.image = img;
+        }
+    }
+    r.background = f.gamen->backgroundState();
+    f.gamen->restoreRaster(r);
+}
+
+bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
+{
+    return sameFigure(a.figure, b.figure) && sameTools(a.tools, b.tools) && a.lines == b.lines &&
+           a.pictures == b.pictures && a.labels == b.labels && a.circleShown == b.circleShown &&
+           a.circleWidth == b.circleWidth && a.drawWidth == b.drawWidth && a.boxes == b.boxes &&
+           a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold &&
+           sameRaster(a.raster, b.raster);
+}
+
+bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)
+{
+    if (before.lines.size() != after.lines.size()) return true;
+    // A line parked off the canvas in both shows nothing: its colour alone makes no step (a
+    // release paints the parked copy of ell black).
+    WindowSnapshot b = before;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        WindowSnapshot::Line& l = b.lines[i];
+        const WindowSnapshot::Line& a = after.lines[i];
+        if (l.x1 == float(rt::kParkedX) && l.x2 == float(rt::kParkedX) && a.x1 == l.x1 &&
+            a.x2 == l.x2)
+            l.color = a.color;
+    }
+    return !sameWindow(b, after);
+}
+
+bool packSnapshot(WindowSnapshot& s)
+{
+    QImage& img = s.raster.image;
+    if (img.isNull()) return false;
+    // The fastest level: a raster is mostly one colour, and a step waits for this.
+    s.packedPixels = qCompress(img.constBits(), img.sizeInBytes(), 1);
+    s.packedSize = img.size();
+    s.packedFormat = img.format();
+    s.packedDpr = img.devicePixelRatio();
+    img = QImage();
+    return true;
+}
+
+size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
+{
+    size_t bytes = 0;
+    std::unordered_set<qint64> images;
+    std::unordered_set<const void*> pieces;
+    auto image = [&](const QImage& img) {
+        if (!img.isNull() && images.insert(img.cacheKey()).second)
+            bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0));
+    };
+    auto record = [&](const auto& list) {
+        for (const auto& piece : list)
+            if (piece && pieces.insert(piece.get()).second)
+                bytes += piece->capacity() * sizeof(rt::Raster::Stroke);
+    };
+    for (const WindowSnapshot* s : all) {
+        image(s->raster.image);
+        record(s->raster.pieces);
+        if (s->raster.background.image) image(*s->raster.background.image);
+        record(s->raster.background.pieces);
+        bytes += sizeof(WindowSnapshot) + size_t(s->packedPixels.capacity());
+        bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line);
+        bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF);
+    }
+    return bytes;
+}

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The window's whole state as a value, for undo and redo: the figure's and the tools' fields,
+// every canvas item the handlers place, the toolbar's options, boxes and captions, and the
+// canvas raster (shared with the canvas until either changes).
+#include <QPointF>
+#include <QRgb>
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "figure/figure.h"
+#include "runtime/raster.h"
+#include "tools/tools.h"
+
+class Form1;
+
+struct WindowSnapshot {
+    figure::State figure;
+    tools::State tools;
+
+    struct Line {
+        float x1, y1, x2, y2;
+        QRgb color;
+        bool visible;
+        bool operator==(const Line&) const = default;
+    };
+    // Line1 ... Line6, one array after the other.
+    std::vector<Line> lines;
+    std::vector<QPointF> pictures;  // Image1: left, top
+    std::vector<QPointF> labels;    // Label2: left, top
+    bool circleShown = false;  // the eraser circle; its place follows the pointer, not undo
+    float circleWidth = 0;
+    int drawWidth = 0;
+
+    std::array<int, 5> boxes{};          // Check1 values
+    std::array<bool, 12> enabled{};      // Option1(0 ... 7), then Option2(0 ... 3)
+    int selected = -1;                   // of those twelve, the one selected
+    std::array<bool, 3> bold{};          // メモ, 方眼, 直線
+
+    rt::Raster::State raster;  // pixels and record shared, not copied; no background picture
+    // The raster's pixels compressed, once the history has packed this state; its image is
+    // null then.
+    QByteArray packedPixels;
+    QSize packedSize;
+    QImage::Format packedFormat = QImage::Format_Invalid;
+    qreal packedDpr = 1;
+};
+
+WindowSnapshot captureWindow(const Form1& f);
+// Puts the window back as it was captured. The name label and the background picture stay as
+// the last print left them: a print is not undone.
+void restoreWindow(Form1& f, const WindowSnapshot& s);
+// The two show the same: every field, item, control and the raster alike.
+bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b);
+// A step from one to the other changed what the window shows or holds.
+bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after);
+// Compresses the raster's pixels in place; false when there is nothing to compress.
+bool packSnapshot(WindowSnapshot& s);
+// What a set of snapshots holds in bytes, each shared picture and record counted once.
+size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all);

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a figure press does for one of its rows, for the press and for the keyboard's choice.
+#include "figure/figure.h"
+
+namespace figure {
+
+// Takes hold of the target as a press on its region does: paints its lines red, recomputes
+// what the row recomputes, and makes it the drag's target.
+void grabTarget(const View& f, DragTarget target);
+
+}  // namespace figure

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Quitting while a print waits for a scheduler that takes the connection and never answers:
+// the event loop ends at once, and the workers that ask end within a tick of it. A program of
+// its own, as quitting is for good.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "printutil.h"
+#include "runtime/cups.h"
+
+using namespace printutil;
+
+class TestPrintQuit : public QObject {
+    Q_OBJECT
+private slots:
+    void exitDuringAWait()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
+        QVERIFY(::listen(listener, 16) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+        const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port)).toLatin1());
+
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        f.Command6->click();
+        QVERIFY(printing::inFlight(f));
+        QVERIFY(rt::cups::workersRunning() > 0);
+
+        QElapsedTimer sinceExit;
+        QTimer::singleShot(500, this, [&] {
+            QVERIFY(printing::inFlight(f));  // still waiting for the answer
+            sinceExit.start();
+            QCoreApplication::exit(0);
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        const qint64 ms = sinceExit.elapsed();
+        QVERIFY2(ms < 1000,
+                 qPrintable(QStringLiteral("the event loop ended %1 ms after exit()").arg(ms)));
+        QVERIFY(d.messages->questions.isEmpty());  // nothing was asked on the way out
+
+        // The questions still out stop within the overrun their comment states.
+        QElapsedTimer workers;
+        workers.start();
+        while (rt::cups::workersRunning() > 0 && workers.elapsed() < 5000) QThread::msleep(10);
+        QVERIFY2(workers.elapsed() < rt::cups::kWorkerOverrunMs,
+                 qPrintable(QStringLiteral("%1 workers still running after %2 ms")
+                                .arg(rt::cups::workersRunning())
+                                .arg(workers.elapsed())));
+    }
+};
+
+QTEST_MAIN(TestPrintQuit)
+#include "test_print_quit.moc"
