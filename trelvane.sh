@@ -40,7 +40,7 @@ need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev l
       pkg-config)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
-  need+=(libbenchmark-dev libxcb-damage0-dev valgrind shellcheck)
+  need+=(libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev valgrind shellcheck)
   # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers,
   # man for the manual pages; the guide's pictures are made on a virtual X screen.
   need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db xvfb xdotool imagemagick)

@@ -117,7 +117,7 @@ public:
 void BM_FigureMoveRepaint(benchmark::State& state)
 {
     Form1 f;
-    f.gamen->setFrameInterval(0);  // every move its own repaint, not one a frame
+    f.gamen->setFrameInterval(0);  // every move its own repaint (the default, held here)
     f.show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     PaintCounter counter;

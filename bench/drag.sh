@@ -15,6 +15,8 @@
 #        FLOOR_PROGRAM (bare_window; repaint_floor: a window that repaints the same boxes),
 #        PROGRAM (a program of bench/ in the program's place, repaint_floor, with no check
 #        that ell followed; its figures are still labelled trelvane),
+#        BASE (another build folder: its program takes the floor's place, the same drag with
+#        the same check, for two builds side by side; its figures are labelled floor),
 #        SHOT (a PPM path: screenshot of the program just before the release),
 #        CALLGRIND (an output path: one run of the program under callgrind, counting
 #        instructions during the moves only; use a low rate, since callgrind is slow)
@@ -35,6 +37,11 @@ if [[ -n ${PROGRAM:-} ]]; then
     title='^bare window$'
 fi
 floor=$build/bench/${FLOOR_PROGRAM:-bare_window}
+floor_title='^bare window$' floor_x=150 floor_y=60
+if [[ -n ${BASE:-} ]]; then
+    floor=$(cd "$BASE" && pwd)/app/trelvane
+    floor_title='^Trelvane \(by Ostrevik\)$' floor_x=410 floor_y=175
+fi
 grab=$build/bench/xgrab
 damage=$build/bench/xdamage
 for f in "$program" "$floor" "$grab" "$damage"; do
@@ -44,8 +51,11 @@ done
 [[ -e /tmp/.X11-unix/X$dnum ]] && { echo "display :$dnum is taken" >&2; exit 1; }
 export QT_SCALE_FACTOR=$s
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+own_runtime=
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    own_runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$own_runtime
+fi
 # -noreset: the server stays up when its last client goes, or a start may find it gone.
 Xvfb ":$dnum" -screen 0 $((1280 * s))x$((1024 * s))x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
@@ -58,6 +68,7 @@ cleanup() {
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
     kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
     rm -f "$out" "$out.d"
+    [[ -n $own_runtime ]] && rm -rf "$own_runtime"
 }
 trap cleanup EXIT
 export DISPLAY=":$dnum"
@@ -92,18 +103,18 @@ check_done() {
     }
     if [[ $pen == 1 ]]; then
         if red_at 360 125 && red_at 440 125; then
-            echo "trelvane: the pen drew (red along the stroke)"
+            echo "$name: the pen drew (red along the stroke)"
             return
         fi
-        echo "trelvane: the pen did NOT draw: no figure" >&2
+        echo "$name: the pen did NOT draw: no figure" >&2
         exit 1
     fi
     local top=$((400 - 100 + 2 * tri)) cx
     cx=$(awk -v t="$top" 'BEGIN { printf "%.0f", int(t + (250 - t) * 75 / 225) }')
     if red_at "$cx" 200 && { ((top == 400)) || ! red_at 350 200; }; then
-        echo "trelvane: ell followed the pointer (red at canvas x $cx, y 200 after the last move)"
+        echo "$name: ell followed the pointer (red at canvas x $cx, y 200 after the last move)"
     else
-        echo "trelvane: ell did NOT follow the pointer: no figure" >&2
+        echo "$name: ell did NOT follow the pointer: no figure" >&2
         exit 1
     fi
 }
@@ -121,7 +132,7 @@ drag() {
     local first=0
     [[ $name == trelvane && $run == 1 && $rate == "${rates%% *}" ]] && first=1
     ((first)) && [[ -z ${CALLGRIND:-} ]] && idle_check "after start"
-    if [[ $name == trelvane && $pen == 1 ]]; then
+    if [[ ($name == trelvane || -n ${BASE:-}) && $pen == 1 ]]; then
         xdotool mousemove $((X + 488 * s)) $((Y + 24 * s)) click 1   # メモ: the pen
         sleep 0.3
     fi
@@ -158,7 +169,9 @@ drag() {
         callgrind_control -i off "$pid" >/dev/null 2>&1
     fi
     if [[ $name == trelvane && -n ${SHOT:-} ]]; then "$grab" 0 0 $((1280 * s)) $((1024 * s)) "$SHOT"; fi
-    if [[ $name == trelvane && -z ${CALLGRIND:-} && -z ${PROGRAM:-} ]]; then check_done "$x0" "$y0" "$tri"; fi
+    if [[ ($name == trelvane && -z ${CALLGRIND:-} && -z ${PROGRAM:-}) || ($name == floor && -n ${BASE:-}) ]]; then
+        check_done "$x0" "$y0" "$tri"
+    fi
     xdotool mouseup 1
     sleep 0.3
 
@@ -188,7 +201,7 @@ fi
 for rate in $rates; do
     for run in $(seq "$runs"); do
         drag trelvane "$rate" "$run" "$title" 410 175 "$program"
-        if [[ ${FLOOR:-1} == 1 ]]; then drag floor "$rate" "$run" '^bare window$' 150 60 "$floor"; fi
+        if [[ ${FLOOR:-1} == 1 ]]; then drag floor "$rate" "$run" "$floor_title" "$floor_x" "$floor_y" "$floor"; fi
     done
 done
 

@@ -1,34 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second floor for the drag: the bare window grown to the program's size, with one widget
 // of the canvas's size that, during a drag, repaints what the program repaints when ell turns
-// (two boxes around the old and new line, at most once a display frame) and paints in them
-// only a white fill, or with REPAINT_FLOOR_LINE=1 also the 4-pixel anti-aliased line. It
+// (two boxes around the old and new line, when the canvas's own scheduler says) and paints in
+// them only a white fill, or with REPAINT_FLOOR_LINE=1 also the 4-pixel anti-aliased line. It
 // draws nothing of the figure; it tells how much of the drag's cost any Qt widget pays that
 // repaints those pixels at that rate. Its title is the bare window's: bench/drag.sh runs it as
 // the floor (FLOOR_PROGRAM=repaint_floor) or in the program's place (PROGRAM=repaint_floor).
 #include <QApplication>
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "runtime/repaint_scheduler.h"
 
-constexpr int kFrameMs = 16;
+namespace {
 
 class Area : public QWidget {
 public:
-    explicit Area(QWidget* parent) : QWidget(parent)
+    explicit Area(QWidget* parent)
+        : QWidget(parent),
+          // The canvas's own scheduler, hooked up as the canvas hooks it, with the canvas's
+          // default least interval (none): the same rule decides when a repaint goes out.
+          scheduler_(QRect(0, 0, 802, 626),
+                     {[this](const QRect& r) { update(r); },
+                      [this](int ms) { timer_.start(ms, Qt::PreciseTimer, this); },
+                      [this] { timer_.stop(); }, [this] { return clock_.nsecsElapsed(); },
+                      [] { return qint64(0); }})
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         line_ = qEnvironmentVariableIntValue("REPAINT_FLOOR_LINE") == 1;
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { flush(); });
+        clock_.start();
     }
+
+    void watchWindow() { window()->installEventFilter(this); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -44,17 +54,12 @@ protected:
         markLine(topX_);
         markLine(top);
         topX_ = top;
-        if (!since_.isValid() || since_.elapsed() >= kFrameMs) {
-            timer_.stop();
-            flush();
-        } else if (!timer_.isActive()) {
-            timer_.start(int(2 * kFrameMs - since_.elapsed()));
-        }
+        scheduler_.pointerMoved();
     }
 
     void paintEvent(QPaintEvent* e) override
     {
-        since_.start();
+        scheduler_.painting();
         QPainter p(this);
         for (const QRect& r : e->region()) {
             p.setClipRect(r);
@@ -69,6 +74,20 @@ protected:
         }
     }
 
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (e->timerId() == timer_.timerId())
+            scheduler_.timerFired();
+        else
+            QWidget::timerEvent(e);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest && watched == window()) scheduler_.updateRequested();
+        return false;
+    }
+
 private:
     // ell turns about B (250, 350): its bottom end at y 575 lies opposite the top end.
     static double bottomX(double top) { return 250 - (top - 250); }
@@ -80,28 +99,17 @@ private:
         const double split = 32 * std::round((y1 + y2) / 64);
         auto xAt = [&](double y) { return top + (x2 - top) * (y - y1) / (y2 - y1); };
         const double a = xAt(split + m), b = xAt(split - m);
-        dirty_ +=
-            QRectF(QPointF(std::min(top, a) - m, y1 - m), QPointF(std::max(top, a) + m, split))
-                .toAlignedRect();
-        dirty_ += QRectF(QPointF(std::min(b, x2) - m, split), QPointF(std::max(b, x2) + m, y2 + m))
-                      .toAlignedRect();
-    }
-
-    void flush()
-    {
-        // Overlapping boxes become one, as in the program.
-        QRect upper, lower;
-        for (const QRect& r : dirty_) (r.top() < 300 ? upper : lower) |= r;
-        update(upper);
-        update(lower);
-        dirty_ = QRegion();
+        scheduler_.mark(
+            QRectF(QPointF(std::min(top, a) - m, y1 - m), QPointF(std::max(top, a) + m, split)));
+        scheduler_.mark(
+            QRectF(QPointF(std::min(b, x2) - m, split), QPointF(std::max(b, x2) + m, y2 + m)));
     }
 
     bool line_ = false;
     double topX_ = 400, pressX_ = 0;
-    QRegion dirty_;
-    QElapsedTimer since_;
-    QTimer timer_;
+    QBasicTimer timer_;
+    QElapsedTimer clock_;
+    rt::RepaintScheduler scheduler_;
 };
 
 }  // namespace
@@ -114,6 +122,7 @@ int main(int argc, char** argv)
     window.resize(889, 687);
     Area area(&window);
     area.setGeometry(10, 50, 802, 626);
+    area.watchWindow();
     window.show();
     return app.exec();
 }

@@ -6,7 +6,6 @@
 #include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimerEvent>
@@ -73,14 +72,6 @@ void Canvas::markDirty(const QRectF& r)
 {
     // Being shown paints everything.
     if (isVisible()) scheduler_.mark(r);
-}
-
-qint64 Canvas::frameInterval() const
-{
-    if (frameNs_ >= 0) return frameNs_;
-    const QScreen* s = screen();
-    const qreal hz = s ? s->refreshRate() : 60;
-    return qint64(1e9 / std::clamp(hz > 0 ? hz : 60, 24.0, 240.0));
 }
 
 void Canvas::timerEvent(QTimerEvent* e)

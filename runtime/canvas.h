@@ -118,10 +118,11 @@ public:
     static constexpr int kDirtyRects = RepaintScheduler::kRects;
 
     // The least time from one repaint to the next: changes that come faster are painted
-    // together in the next one. By default one frame of the window's screen; zero paints each
-    // change at the event loop's next turn.
+    // together at its end. By default zero: each change is painted at the event loop's next
+    // turn, with whatever else changed until then, so that a drag's frame shows its move at
+    // once; holding changes back for the screen's frame made a move wait up to a frame.
     void setFrameInterval(qint64 ns) { frameNs_ = ns; }
-    qint64 frameInterval() const;
+    qint64 frameInterval() const { return frameNs_; }
 
     static int buttonCode(Qt::MouseButton b);
     static int shiftCode(Qt::KeyboardModifiers m);
@@ -163,7 +164,7 @@ private:
     std::vector<std::unique_ptr<Item>> items_;  // bottom to top
     QBasicTimer frameTimer_;  // the scheduler's; runs only while a change waits for its frame
     QElapsedTimer clock_;
-    qint64 frameNs_ = -1;
+    qint64 frameNs_ = 0;
     RepaintScheduler scheduler_;
     // The item that took the current press (a picture or a label); the canvas gets no pointer
     // events until every button is up again.

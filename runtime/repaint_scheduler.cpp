@@ -76,19 +76,19 @@ void RepaintScheduler::pace(Event e)
     case Event::Change:
     case Event::Painting: {
         const auto [frame, since] = frameAndSince();
-        // The first change after a pause is painted at once; one that comes sooner than a
-        // frame after the last repaint waits, and whatever else changes meanwhile joins it.
-        // The wait ends at the first pointer move once the frame is due, and a drag sends
-        // those anyway; the timer paints a frame later only when none comes. A timer at the
-        // frame itself would wake the program once more each frame.
+        // Painted as soon as the event loop is free when no repaint began within the least
+        // interval. A change that comes sooner waits, with whatever else changes meanwhile,
+        // for the interval's end measured from the last repaint, not a whole interval on.
         if (since >= frame) {
             flush();
             return;
         }
-        startTimer(int((2 * frame - since + 999999) / 1000000));
+        startTimer(int((frame - since + 999999) / 1000000));
         return;
     }
     case Event::PointerMove: {
+        // The timer counts in whole milliseconds: a move past the interval's end takes the
+        // waiting changes along without waiting for it.
         if (!timerRunning_) return;
         const auto [frame, since] = frameAndSince();
         if (since < frame) return;
@@ -139,7 +139,7 @@ void RepaintScheduler::updateRequested()
 void RepaintScheduler::painting()
 {
     // Changes made since the paint was asked for and not yet handed over go into the next
-    // one, a frame from now.
+    // one, at the end of the least interval from now.
     paintAsked_ = false;
     lastPaint_ = hooks_.now();
     if (dirtyCount_ > 0 && !timerRunning_) pace(Event::Painting);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Which parts of the canvas wait to be painted, and when they go to the toolkit: at most once
-// a display frame. No widget here: the host hands over the repaint, the timer and the clock.
+// Which parts of the canvas wait to be painted, and when they go to the toolkit: as soon as
+// the event loop is free, and no sooner than the host's least interval after the last repaint.
+// No widget here: the host hands over the repaint, the timer and the clock.
 #include <QRect>
 #include <QRectF>
 #include <QRegion>

@@ -201,22 +201,33 @@ private slots:
         QVERIFY(!painted.contains(QPoint(60, 60) + frame));
     }
 
-    // A drag's moves come faster than the screen's frames: the figure follows each of them at
-    // once, but the canvas is painted at most once a frame, the last move included; a change
-    // after a pause is painted without waiting.
-    void repaintsAtMostOncePerFrame()
+    // A drag's moves: the figure follows each of them at once. By default the canvas paints
+    // each move at the event loop's next turn; with a least interval it is painted at most
+    // once an interval. Either way the last move reaches the screen, nothing is left waiting,
+    // and a change after a pause is painted without waiting.
+    void repaintsEachMoveOrOncePerInterval_data()
     {
+        QTest::addColumn<qint64>("interval");  // ns; -1 leaves the canvas's default
+        QTest::newRow("default: every move") << qint64(-1);
+        QTest::newRow("a 60 Hz frame") << qint64(16'666'667);
+    }
+    void repaintsEachMoveOrOncePerInterval()
+    {
+        QFETCH(qint64, interval);
         Form1 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QApplication::processEvents();
+        if (interval >= 0) f.gamen->setFrameInterval(interval);
+        const qint64 frame = f.gamen->frameInterval();
+        if (interval < 0) QCOMPARE(frame, qint64(0));
         PaintSpy spy;
         f.gamen->installEventFilter(&spy);
-        const qint64 frame = f.gamen->frameInterval();
-        QVERIFY(frame >= 4'000'000 && frame <= 42'000'000);
 
         testutil::move(f, 400, 125, Qt::NoButton);
         testutil::press(f, 400, 125);
+        QApplication::processEvents();
+        spy.paints = 0;
         QElapsedTimer clock;
         clock.start();
         int moves = 0;
@@ -233,20 +244,25 @@ private slots:
         // The last move's ell reaches the screen, and nothing is left waiting.
         QTRY_VERIFY(spy.painted.contains(QPoint(int(x), 130) + frameOffset) &&
                     f.gamen->dirtyRegion().isEmpty());
-        QTest::qWait(int(3 * frame / 1'000'000));
+        QTest::qWait(int(3 * frame / 1'000'000) + 5);
         QVERIFY(f.gamen->dirtyRegion().isEmpty());
-        const qint64 allowed = (clock.nsecsElapsed()) / frame + 2;
-        QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
-                 qPrintable(QString("%1 moves in %2 ms, %3 repaints, at most %4 allowed")
-                                .arg(moves)
-                                .arg(double(elapsed) / 1e6)
-                                .arg(spy.paints)
-                                .arg(allowed)));
-        QVERIFY(moves > spy.paints);
+        const QString counts = QString("%1 moves in %2 ms, %3 repaints")
+                                   .arg(moves)
+                                   .arg(double(elapsed) / 1e6)
+                                   .arg(spy.paints);
+        if (frame == 0) {
+            // Each move changed ell, and each was painted before the next came.
+            QVERIFY2(spy.paints >= moves, qPrintable(counts));
+        } else {
+            const qint64 allowed = clock.nsecsElapsed() / frame + 2;
+            QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
+                     qPrintable(counts + QString(", at most %1 allowed").arg(allowed)));
+            QVERIFY(moves > spy.paints);
+        }
         testutil::release(f, x, 125);
 
-        // After a pause of more than a frame the next change is painted at the event loop's
-        // next turn.
+        // After a pause of more than an interval the next change is painted at the event
+        // loop's next turn.
         QTest::qWait(int(2 * frame / 1'000'000) + 1);
         spy.paints = 0;
         spy.painted = QRegion();
@@ -256,10 +272,10 @@ private slots:
         QVERIFY(spy.painted.contains(QPoint(650, 480) + frameOffset));
     }
 
-    // A change that waits for its frame goes to the screen with the first pointer move after
-    // the frame is due, with no timer of its own at the frame; when no move comes, it is
-    // painted all the same, a frame later.
-    void waitingChangeGoesWithTheNextMove()
+    // A change within the least interval of the last repaint waits for the interval's end,
+    // measured from that repaint, and is painted then by the timer, with no move to take it;
+    // not a whole interval later.
+    void waitingChangeGoesAtTheIntervalsEnd()
     {
         Form1 f;
         f.show();
@@ -271,32 +287,22 @@ private slots:
         f.gamen->installEventFilter(&spy);
         testutil::move(f, 400, 125, Qt::NoButton);
         testutil::press(f, 400, 125);
+        QTest::qWait(frameMs + 10);
+        spy.paints = 0;
         testutil::move(f, 410, 125);  // after a pause: painted at once
         QApplication::processEvents();
         QCOMPARE(spy.paints, 1);
         QElapsedTimer clock;
         clock.start();
-        testutil::move(f, 420, 125);  // within the frame: waits
+        testutil::move(f, 420, 125);  // within the interval: waits
         QTest::qWait(frameMs / 4);
         QCOMPARE(spy.paints, 1);
-        QTest::qWait(frameMs);  // the frame is due, but nothing asks for it: still waiting
-        // A machine too slow to be back within the frame after it lets the timer paint first,
-        // and what follows needs the move to have painted.
-        if (clock.elapsed() >= 2 * frameMs - 20)
-            QSKIP("the machine was late: the change going with the next move was not checked");
-        QCOMPARE(spy.paints, 1);
-        testutil::move(f, 430, 125);  // this move takes both changes along
-        QApplication::processEvents();
-        QCOMPARE(spy.paints, 2);
-        QVERIFY(spy.painted.contains(QPoint(430, 130) + QPoint(2, 2)));
-        // No move after this one: the timer paints it, a frame after the frame.
-        spy.paints = 0;
-        testutil::move(f, 440, 125);
-        clock.restart();
-        QTRY_COMPARE_WITH_TIMEOUT(spy.paints, 1, 10 * frameMs);
-        QVERIFY(clock.elapsed() >= frameMs);
-        QVERIFY(spy.painted.contains(QPoint(440, 130) + QPoint(2, 2)));
-        testutil::release(f, 440, 125);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.paints, 2, 10 * frameMs);
+        QVERIFY2(clock.elapsed() >= frameMs - 5 && clock.elapsed() < 2 * frameMs,
+                 qPrintable(QString("painted %1 ms after the repaint").arg(clock.elapsed())));
+        QVERIFY(spy.painted.contains(QPoint(420, 130) + QPoint(2, 2)));
+        QVERIFY(f.gamen->dirtyRegion().isEmpty());
+        testutil::release(f, 420, 125);
     }
 
     // The area waiting to be painted is kept as a few rectangles, each change inside them.
@@ -377,8 +383,7 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(toolstest::Driver(f).run("M"), QString());
-        const int frameMs = int(f.gamen->frameInterval() / 1'000'000);
-        QTest::qWait(3 * frameMs);
+        QTest::qWait(50);
         PaintSpy spy;
         f.gamen->installEventFilter(&spy);
         testutil::move(f, 100, 100, Qt::NoButton);
@@ -394,8 +399,8 @@ private slots:
         QCOMPARE(f.gamen->raster().pixel(300, 300), qRgb(255, 0, 0));  // the stroke was drawn
         qint64 area = 0;
         for (const QRect& r : spy.painted) area += qint64(r.width()) * r.height();
-        // Each frame's segments join into one box along the stroke: a thin band, against the
-        // 400 x 400 box around it all.
+        // Each repaint's segments join into one box along the stroke: a thin band, against
+        // the 400 x 400 box around it all.
         QVERIFY2(area < 400 * 400 / 4, qPrintable(QString::number(area)));
         const QPoint frame(rt::Canvas::kFrame, rt::Canvas::kFrame);
         QVERIFY(!spy.painted.contains(QPoint(450, 150) + frame));

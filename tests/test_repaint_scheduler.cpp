@@ -46,9 +46,9 @@ struct Host {
 class TestRepaintScheduler : public QObject {
     Q_OBJECT
 private slots:
-    // The first change after a pause is handed over at once; changes within a frame of the
-    // last repaint wait together for the first pointer move once the frame is due, or else
-    // for the timer, which ends a frame after the frame.
+    // The first change after a pause is handed over at once; changes within the least
+    // interval of the last repaint wait together for its end, measured from that repaint,
+    // handed over by the timer, or by a pointer move that comes past the end first.
     void pacing()
     {
         Host h;
@@ -60,28 +60,38 @@ private slots:
         h.now += 5 * kMs;
         h.s.mark(QRectF(100, 100, 10, 10));
         QVERIFY(h.repaints.empty());
-        QCOMPARE(h.timerMs, 27);  // two frames from the repaint, rounded up to whole ms
+        QCOMPARE(h.timerMs, 11);  // the interval's end: 16 ms from the repaint, not 32
         h.now += 1 * kMs;
         h.s.mark(QRectF(300, 300, 10, 10));  // joins the waiting one
         QCOMPARE(h.timerStarts, 1);
-        h.now += 9 * kMs;  // 15 ms since the repaint: not yet due
+        h.now += 9 * kMs;  // 15 ms since the repaint: a move does not hand it over yet
         h.s.pointerMoved();
         QVERIFY(h.repaints.empty());
-        h.now += 1 * kMs;  // due
-        h.s.pointerMoved();
+        h.now += 1 * kMs;
+        h.s.timerFired();
         QCOMPARE(h.repainted(), QRegion(100, 100, 10, 10) + QRegion(300, 300, 10, 10));
         QCOMPARE(h.timerMs, -1);
         QVERIFY(h.s.dirtyRegion().isEmpty());
         h.paint();
 
-        // No move comes: the timer hands it over.
-        h.now += 2 * kMs;
+        // The timer counts whole milliseconds: 15.5 ms after the repaint it waits 1 ms, and a
+        // move at 16 ms takes the change along before it ends.
+        h.now += 15 * kMs + kMs / 2;
         h.s.mark(QRectF(50, 50, 5, 5));
-        QCOMPARE(h.timerMs, 30);
-        h.now += 30 * kMs;
-        h.s.timerFired();
+        QCOMPARE(h.timerMs, 1);
+        h.now += kMs / 2;
+        h.s.pointerMoved();
         QCOMPARE(h.repainted(), QRegion(50, 50, 5, 5));
         QCOMPARE(h.timerMs, -1);
+        h.s.timerFired();  // a late tick of the stopped timer hands over nothing
+        QCOMPARE(h.repaints.size(), size_t(1));
+        h.paint();
+
+        // A change a whole interval or more after the repaint goes at once.
+        h.now += 16 * kMs;
+        h.s.mark(QRectF(60, 60, 5, 5));
+        QCOMPARE(h.repainted(), QRegion(60, 60, 5, 5));
+        QCOMPARE(h.timerStarts, 2);
         h.paint();
 
         // A pointer move with nothing waiting hands over nothing and starts nothing.
@@ -92,7 +102,7 @@ private slots:
     }
 
     // What changes after the repaint was asked for goes into the same repaint when the toolkit
-    // is about to paint; what changes while it paints waits two frames for the next.
+    // is about to paint; what changes while it paints waits the least interval for the next.
     void changesJoinTheRepaintAskedFor()
     {
         Host h;
@@ -105,7 +115,7 @@ private slots:
         QCOMPARE(h.repainted(), QRegion(10, 10, 20, 20) + QRegion(400, 400, 20, 20));
         h.s.mark(QRectF(600, 100, 5, 5));
         h.s.painting();
-        QCOMPARE(h.timerMs, 32);
+        QCOMPARE(h.timerMs, 16);
         QCOMPARE(h.s.dirtyRegion(), QRegion(600, 100, 5, 5));
     }
 
@@ -122,7 +132,7 @@ private slots:
 
         h.frame = 16 * kMs;
         h.s.mark(QRectF(30, 30, 5, 5));
-        QCOMPARE(h.timerMs, 32);
+        QCOMPARE(h.timerMs, 16);
         h.s.reset();
         QCOMPARE(h.timerMs, -1);
         QVERIFY(h.s.dirtyRegion().isEmpty());
