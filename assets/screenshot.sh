@@ -14,32 +14,9 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is not installed" >&2; exit 1; }
 done
 
-tmp=$(mktemp -d)
-xvfb=
-app=
-# Each step may fail (a process already gone) without stopping the rest.
-cleanup() {
-  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$tmp"
-  return 0
-}
-trap cleanup EXIT
-
-if [ -n "${DISPLAY_NUMBER:-}" ]; then
-  Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb=$!
-  display=:$DISPLAY_NUMBER
-  for _ in $(seq 50); do xdotool getdisplaygeometry --display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-else
-  exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-  display=:$(head -n1 "$tmp/display")
-fi
-export DISPLAY=$display
-xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$tmp/xvfb.log" >&2; echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+# shellcheck source=assets/xvfb_session.sh
+. "$root/assets/xvfb_session.sh"
+start_xvfb screenshot.sh
 
 mkdir -m 700 "$tmp/runtime"
 XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb "$program" &
