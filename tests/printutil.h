@@ -2,6 +2,10 @@
 #pragma once
 // Helpers for the printing tests: answering the dialogs, catching the page, reading PDF files
 // back with Poppler's tools.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QImage>
 #include <QMetaObject>
 #include <QProcess>
@@ -16,6 +20,42 @@
 #include "runtime/qt_printer.h"
 
 namespace printutil {
+
+// A scheduler that takes the connection and then says nothing, as a stopped cupsd does: the
+// kernel completes the connection on a listening socket on 127.0.0.1, and nobody ever reads.
+class SilentScheduler {
+public:
+    SilentScheduler()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) return;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentScheduler()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentScheduler(const SilentScheduler&) = delete;
+    SilentScheduler& operator=(const SilentScheduler&) = delete;
+    bool listening() const { return port_ != 0; }
+    int fd() const { return fd_; }
+    // For CUPS_SERVER.
+    QByteArray address() const
+    {
+        return QByteArrayLiteral("127.0.0.1:") + QByteArray::number(port_);
+    }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
 
 // Answers the name dialog with the next of its answers; the empty text stands for cancel.
 struct ScriptedInput final : rt::InputDialog {

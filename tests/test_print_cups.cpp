@@ -666,19 +666,9 @@ private slots:
 
     void schedulerThatNeverAnswers()
     {
-        // It takes the connection and then says nothing, as a stopped cupsd does: the kernel
-        // completes the connection on the listening socket, and nobody ever reads from it.
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
-        QVERIFY(::listen(listener, 16) == 0);
-        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
-        const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port)).toLatin1());
+        const SilentScheduler silent;
+        QVERIFY(silent.listening());
+        qputenv("CUPS_SERVER", silent.address());
 
         Form1 f;
         f.show();
@@ -696,7 +686,7 @@ private slots:
         const qint64 ms = clock.elapsed();
 
         // The program did reach the listener.
-        const int asked = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int asked = ::accept4(silent.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         QVERIFY2(asked >= 0, "the program never asked the scheduler");
         ::close(asked);
         QCOMPARE(d.messages->questions.size(), 1);

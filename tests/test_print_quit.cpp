@@ -2,13 +2,8 @@
 // Quitting while a print waits for a scheduler that takes the connection and never answers:
 // the event loop ends at once, and the workers that ask end within a tick of it. A program of
 // its own, as quitting is for good.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -24,17 +19,9 @@ class TestPrintQuit : public QObject {
 private slots:
     void exitDuringAWait()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&addr), len) == 0);
-        QVERIFY(::listen(listener, 16) == 0);
-        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
-        const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(ntohs(addr.sin_port)).toLatin1());
+        const SilentScheduler silent;
+        QVERIFY(silent.listening());
+        qputenv("CUPS_SERVER", silent.address());
 
         Form1 f;
         f.show();
