@@ -31,8 +31,8 @@ void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
     }
     // A left press begins a step in every mode: a drag, a stroke, a line. It ends at the
     // release, unless it changed nothing.
-    if (button == rt::LeftButton) beginStep();
     if (button == rt::LeftButton) {
+        beginStep();
         if (figureMode(s)) {
             // The first move measures from the last move before the press, so nothing jumps.
             figure::figurePress(figureView(), x, y);
@@ -45,8 +45,10 @@ void Form1::gamen_MouseDown(int button, int /*shift*/, float x, float y)
         if (s.lineModeOn == 1) tools::linePress(toolView(), x, y);
     }
     // What a press under way did so far is a step; the initial screen is one of its own.
-    if (button == rt::RightButton) endEraserEnd();
-    if (button == rt::RightButton) step([this] { ShowInitialScreen(*this); });
+    if (button == rt::RightButton) {
+        endEraserEnd();
+        step([this] { ShowInitialScreen(*this); });
+    }
     record(s, x, y);
 }
 
@@ -75,12 +77,10 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
     WindowState& s = st;
     if (figureMode(s)) {
         figure::figureRelease(figureView());
-        endEraserEnd();
-        endStep();
-        return;
+    } else {
+        if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
+        if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);
     }
-    if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
-    if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);
     endEraserEnd();
     endStep();
 }

@@ -41,25 +41,8 @@ public:
     }
 
     // The state to go back to, or nothing; `current` is kept for the redo.
-    std::optional<State> undo(State current)
-    {
-        if (undo_.empty()) return std::nullopt;
-        State back = std::move(undo_.back());
-        undo_.pop_back();
-        redo_.push_back(std::move(current));
-        trim();
-        return back;
-    }
-
-    std::optional<State> redo(State current)
-    {
-        if (redo_.empty()) return std::nullopt;
-        State forward = std::move(redo_.back());
-        redo_.pop_back();
-        undo_.push_back(std::move(current));
-        trim();
-        return forward;
-    }
+    std::optional<State> undo(State current) { return travel(undo_, redo_, std::move(current)); }
+    std::optional<State> redo(State current) { return travel(redo_, undo_, std::move(current)); }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -79,6 +62,17 @@ public:
     }
 
 private:
+    // The newest of `from` comes back; `current` goes to the other side.
+    std::optional<State> travel(std::deque<State>& from, std::deque<State>& to, State current)
+    {
+        if (from.empty()) return std::nullopt;
+        State back = std::move(from.back());
+        from.pop_back();
+        to.push_back(std::move(current));
+        trim();
+        return back;
+    }
+
     std::vector<const State*> all() const
     {
         std::vector<const State*> v;

@@ -98,10 +98,9 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
     if (s.selected >= 0) all[size_t(s.selected)]->setChecked(true);
     for (size_t i = 0; i < 5; ++i) rt::setCheckValue(f.Check1[i], s.boxes[i]);
 
+    // The tools' toggles make their captions bold or plain as they are assigned.
     static_cast<tools::State&>(f.st) = s.tools;
     static_cast<figure::State&>(f.st) = s.figure;
-    const auto c = captions(f);
-    for (size_t i = 0; i < c.size(); ++i) rt::setBold(c[i], s.bold[i]);
 
     size_t k = 0;
     forEachLineArray(f, [&](const ControlArray<rt::LineItem>& a) {
