@@ -22,6 +22,8 @@
 #        instructions during the moves only; use a low rate, since callgrind is slow)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/xvfb_common.sh
+. "$here/xvfb_common.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
 moves=${MOVES:-500}
 rates=${RATES:-100 250 500}
@@ -56,9 +58,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     own_runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR=$own_runtime
 fi
-# -noreset: the server stays up when its last client goes, or a start may find it gone.
-Xvfb ":$dnum" -screen 0 $((1280 * s))x$((1024 * s))x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
 pid=
 dpid=
 out=$(mktemp)
@@ -66,14 +66,13 @@ cleanup() {
     set +e
     if [[ -n $dpid ]]; then kill "$dpid" 2>/dev/null; wait "$dpid" 2>/dev/null; fi
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
-    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
     rm -f "$out" "$out.d"
     [[ -n $own_runtime ]] && rm -rf "$own_runtime"
 }
 trap cleanup EXIT
+start_xvfb "$dnum" "$s"
 export DISPLAY=":$dnum"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$dnum did not start" >&2; exit 1; }
 
 tick=$(getconf CLK_TCK)
 # utime+stime in clock ticks; on-CPU nanoseconds and context switches summed over threads.
@@ -207,11 +206,7 @@ done
 
 [[ ${FLOOR:-1} == 1 ]] || exit 0
 echo "== scale $s$([[ $pen == 1 ]] && echo ", pen"): medians of $runs interleaved runs; ratio = median of the runs' trelvane/floor"
-awk '
-function median(a, n,    i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk "$awk_median"'
 {
     who = $1
     for (k = 2; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }

@@ -16,6 +16,8 @@
 #        SETTLE_S (1: from the window's showing to the press)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/xvfb_common.sh
+. "$here/xvfb_common.sh"
 (($# > 0)) || set -- "$here/../build"
 builds=()
 for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
@@ -92,12 +94,7 @@ export DISPLAY=":$dnum"
 echo "start $(date -u +%H:%M:%S) UTC, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 for s in $scales; do
-    # -noreset: the server stays up when its last client goes, or a start may find it gone.
-    "${others[@]}" Xvfb ":$dnum" -screen 0 $((1280 * s))x$((1024 * s))x24 -nolisten tcp -noreset \
-        >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$dnum did not start" >&2; exit 1; }
+    start_xvfb "$dnum" "$s" "${others[@]}"
     for rate in $rates; do
         for run in $(seq "$runs"); do
             for i in "${!labels[@]}"; do
@@ -122,11 +119,7 @@ done
 echo "end $(date -u +%H:%M:%S) UTC, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== motion to frame, ms; medians of $runs interleaved runs$([[ $busy == 1 ]] && echo ", busy core")"
-awk '
-function median(a, n,    i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk "$awk_median"'
 {
     who = $1
     for (k = 2; k <= NF; k++) { split($k, kv, "="); v[kv[1]] = kv[2] }

@@ -80,15 +80,16 @@ QPainterPath traceDark(const QImage& img)
             const int* pairs = (cell == 5 && !centre)    ? kLightSaddle[0]
                                : (cell == 10 && !centre) ? kLightSaddle[1]
                                                          : kPairs[cell];
+            // The ends of each edge, and their darkness.
+            const QPointF corner[4][2] = {{{double(x), double(y)}, {x + 1.0, double(y)}},
+                                          {{x + 1.0, double(y)}, {x + 1.0, y + 1.0}},
+                                          {{double(x), y + 1.0}, {x + 1.0, y + 1.0}},
+                                          {{double(x), double(y)}, {double(x), y + 1.0}}};
+            const double value[4][2] = {{tl, tr}, {tr, br}, {bl, br}, {tl, bl}};
             for (int k = 0; k < 4 && pairs[k] >= 0; k += 2) {
                 int a = pairs[k], b = pairs[k + 1];
                 // Each step keeps the dark side on the same hand: the dark end of the edge it
                 // starts from lies that side of it.
-                const QPointF corner[4][2] = {{{double(x), double(y)}, {x + 1.0, double(y)}},
-                                              {{x + 1.0, double(y)}, {x + 1.0, y + 1.0}},
-                                              {{double(x), y + 1.0}, {x + 1.0, y + 1.0}},
-                                              {{double(x), double(y)}, {double(x), y + 1.0}}};
-                const double value[4][2] = {{tl, tr}, {tr, br}, {bl, br}, {tl, bl}};
                 const QPointF dark = value[a][0] > kMid ? corner[a][0] : corner[a][1];
                 const QPointF v = at[b] - at[a], toDark = dark - at[a];
                 if (v.x() * toDark.y() - v.y() * toDark.x() < 0) {

@@ -33,7 +33,6 @@ public:
     void mark(const QRectF& r);
     // The area changed and not yet handed over, as at most kRects rectangles.
     QRegion dirtyRegion() const;
-    bool timerRunning() const { return timerRunning_; }
 
     // What the host tells it.
     void pointerMoved();
