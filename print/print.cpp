@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "print/texts.h"
+#include "runtime/texts.h"
 
 namespace printing {
 
@@ -203,7 +204,7 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     case Answer::NoAnswer:
     case Answer::Failed: return offerPdf(noAnswer(r.error));
     }
-    if (r.queues.isEmpty()) return offerPdf(texts::kNoPrinter);
+    if (r.queues.isEmpty()) return offerPdf(rt::texts::kNoPrinter);
 
     for (const auto& q : r.queues)
         if (q.isDefault) queue_ = q.name;
@@ -254,7 +255,7 @@ void Print::offerPdf(const QString& why)
     phase_ = Phase::Handing;
     queue_.clear();
     if (!why.isEmpty() && !view_.messageBox->ask(&view_.window, kTitle, why + texts::kOfferPdf,
-                                                 texts::kSavePdf, texts::kCancel))
+                                                 texts::kSavePdf, rt::texts::kCancel))
         return finish();
     file_ = view_.saveDialog->askPdfFile(&view_.window, texts::kSavePdfTitle, fileNameFor(name_));
     if (file_.isEmpty()) return finish();
