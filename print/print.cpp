@@ -41,6 +41,7 @@ QString withReason(const QString& what, const QString& why)
 }
 
 QString noAnswer(const QString& why) { return texts::kNoAnswer.arg(orUnknown(why)); }
+QString noSystem(const QString& why) { return texts::kNoPrintingSystem.arg(orUnknown(why)); }
 QString noAnswerInTime(int ms)
 {
     return noAnswer(texts::kNoAnswerInTime.arg(std::max(1, (ms + 500) / 1000)));
@@ -200,7 +201,7 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     if (!answered()) return;
     switch (r.answer) {
     case Answer::Ok: break;
-    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
+    case Answer::Missing: return offerPdf(noSystem(r.error));
     case Answer::NoAnswer:
     case Answer::Failed: return offerPdf(noAnswer(r.error));
     }
@@ -239,7 +240,7 @@ void Print::gotState(const rt::Printer::StateReply& r)
     switch (r.answer) {
     case Answer::Ok: break;
     case Answer::NoAnswer: return offerPdf(noAnswer(r.error));
-    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
+    case Answer::Missing: return offerPdf(noSystem(r.error));
     case Answer::Failed: return finish(texts::kStateUnknown.arg(described_, orUnknown(r.error)));
     }
     state_ = r.state;
@@ -300,9 +301,7 @@ void Print::handed(const rt::Printer::Handed& h)
     if (!file_.isEmpty()) return finish(withReason(texts::kNotSaved, h.error));
     switch (h.answer) {
     case Answer::NoAnswer: return finish(withReason(texts::kNotPrinted, noAnswer(h.error)));
-    case Answer::Missing:
-        return finish(
-            withReason(texts::kNotPrinted, texts::kNoPrintingSystem.arg(orUnknown(h.error))));
+    case Answer::Missing: return finish(withReason(texts::kNotPrinted, noSystem(h.error)));
     default:
         return finish(withReason(texts::kNotPrinted,
                                  texts::kPageRefused.arg(described_, orUnknown(h.error))));
