@@ -107,6 +107,8 @@ private:
 
     rt::Printer& printer() { return *view_.printer; }
     void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
+    // The time still left for finding where the page goes.
+    int findLeftMs() const { return std::max(0, bounds().findMs - spentMs_); }
     QObject* question();
     bool answered();
     void findTimedOut();
@@ -167,7 +169,7 @@ QObject* Print::question()
 {
     question_ = std::make_unique<QObject>();
     asking_.start();
-    findTimer_.start(std::max(0, bounds().findMs - spentMs_));
+    findTimer_.start(findLeftMs());
     return question_.get();
 }
 
@@ -185,7 +187,7 @@ void Print::start()
 {
     // Nothing is written on the window until it is known where the page goes and that it is
     // taken there.
-    printer().askQueues(question(), std::max(0, bounds().findMs - spentMs_),
+    printer().askQueues(question(), findLeftMs(),
                         [this](const rt::Printer::QueueList& r) { gotQueues(r); });
 }
 
@@ -230,7 +232,7 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     described_ = queue_;
     for (const auto& q : r.queues)
         if (q.name == queue_) described_ = described(q);
-    printer().askState(question(), queue_, std::max(0, bounds().findMs - spentMs_),
+    printer().askState(question(), queue_, findLeftMs(),
                        [this](const rt::Printer::StateReply& s) { gotState(s); });
 }
 
