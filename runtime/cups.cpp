@@ -341,8 +341,7 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     // Not taken whole, or the window no longer waits for it: whatever part of the job the
     // scheduler holds must not print.
     out.error = text(lib().cupsLastErrorString());
-    out.cancelled = abandoned();
-    if (c.timedOut || out.cancelled)
+    if (c.timedOut || abandoned())
         cancelJob(name, id);
     else
         lib().cupsCancelJob2(c.http, name.constData(), id, 0);
