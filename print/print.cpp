@@ -372,7 +372,7 @@ QString Watch::words(const rt::Printer::JobState& j)
     QStringList parts;
     if (!j.jobMessage.isEmpty()) parts << j.jobMessage;
     if (!j.printerMessage.isEmpty() && j.printerMessage != j.jobMessage) parts << j.printerMessage;
-    if (parts.isEmpty()) parts << (j.reasons + j.printerReasons).join(QStringLiteral(", "));
+    if (parts.isEmpty()) parts << j.reasons.join(QStringLiteral(", "));
     return orUnknown(parts.join(QStringLiteral("\n")));
 }
 
