@@ -5,13 +5,11 @@
 #include <dlfcn.h>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 namespace rt::cups {
 
