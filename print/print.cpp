@@ -109,6 +109,13 @@ private:
     void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
     // The time still left for finding where the page goes.
     int findLeftMs() const { return std::max(0, bounds().findMs - spentMs_); }
+    // Why a question got no answer. A worker that gave up at the deadline it was given ran into
+    // the print's own bound, which the window's timer may have told just as well: one text for
+    // both, whichever comes first.
+    QString noAnswerWhy(const QString& error) const
+    {
+        return findLeftMs() == 0 ? noAnswerInTime(bounds().findMs) : noAnswer(error);
+    }
     QObject* question();
     bool answered();
     void findTimedOut();
@@ -204,7 +211,7 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     switch (r.answer) {
     case Answer::Ok: break;
     case Answer::Missing: return offerPdf(noSystem(r.error));
-    case Answer::NoAnswer:
+    case Answer::NoAnswer: return offerPdf(noAnswerWhy(r.error));
     case Answer::Failed: return offerPdf(noAnswer(r.error));
     }
     if (r.queues.isEmpty()) return offerPdf(rt::texts::kNoPrinter);
@@ -241,7 +248,7 @@ void Print::gotState(const rt::Printer::StateReply& r)
     if (!answered()) return;
     switch (r.answer) {
     case Answer::Ok: break;
-    case Answer::NoAnswer: return offerPdf(noAnswer(r.error));
+    case Answer::NoAnswer: return offerPdf(noAnswerWhy(r.error));
     case Answer::Missing: return offerPdf(noSystem(r.error));
     case Answer::Failed: return finish(texts::kStateUnknown.arg(described_, orUnknown(r.error)));
     }

@@ -46,7 +46,7 @@ inline const QString kStopped = QStringLiteral(
 inline const QString kPageRefused =
     QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2");
 
-// The page's outcome. %1: the printer; %2: the printing system's words.
+// The page's outcome; the reason follows on a line of its own.
 inline const QString kNotPrinted = QStringLiteral("印刷できませんでした。");
 inline const QString kNotSaved = QStringLiteral("PDF ファイルを保存できませんでした。");
 inline const QString kJobFailed =
