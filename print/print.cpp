@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "print/texts.h"
+#include "runtime/texts.h"
 
 namespace printing {
 
@@ -40,6 +41,7 @@ QString withReason(const QString& what, const QString& why)
 }
 
 QString noAnswer(const QString& why) { return texts::kNoAnswer.arg(orUnknown(why)); }
+QString noSystem(const QString& why) { return texts::kNoPrintingSystem.arg(orUnknown(why)); }
 QString noAnswerInTime(int ms)
 {
     return noAnswer(texts::kNoAnswerInTime.arg(std::max(1, (ms + 500) / 1000)));
@@ -105,6 +107,15 @@ private:
 
     rt::Printer& printer() { return *view_.printer; }
     void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
+    // The time still left for finding where the page goes.
+    int findLeftMs() const { return std::max(0, bounds().findMs - spentMs_); }
+    // Why a question got no answer. A worker that gave up at the deadline it was given ran into
+    // the print's own bound, which the window's timer may have told just as well: one text for
+    // both, whichever comes first.
+    QString noAnswerWhy(const QString& error) const
+    {
+        return findLeftMs() == 0 ? noAnswerInTime(bounds().findMs) : noAnswer(error);
+    }
     QObject* question();
     bool answered();
     void findTimedOut();
@@ -165,7 +176,7 @@ QObject* Print::question()
 {
     question_ = std::make_unique<QObject>();
     asking_.start();
-    findTimer_.start(std::max(0, bounds().findMs - spentMs_));
+    findTimer_.start(findLeftMs());
     return question_.get();
 }
 
@@ -183,7 +194,7 @@ void Print::start()
 {
     // Nothing is written on the window until it is known where the page goes and that it is
     // taken there.
-    printer().askQueues(question(), std::max(0, bounds().findMs - spentMs_),
+    printer().askQueues(question(), findLeftMs(),
                         [this](const rt::Printer::QueueList& r) { gotQueues(r); });
 }
 
@@ -199,11 +210,11 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     if (!answered()) return;
     switch (r.answer) {
     case Answer::Ok: break;
-    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
-    case Answer::NoAnswer:
+    case Answer::Missing: return offerPdf(noSystem(r.error));
+    case Answer::NoAnswer: return offerPdf(noAnswerWhy(r.error));
     case Answer::Failed: return offerPdf(noAnswer(r.error));
     }
-    if (r.queues.isEmpty()) return offerPdf(texts::kNoPrinter);
+    if (r.queues.isEmpty()) return offerPdf(rt::texts::kNoPrinter);
 
     for (const auto& q : r.queues)
         if (q.isDefault) queue_ = q.name;
@@ -228,7 +239,7 @@ void Print::gotQueues(const rt::Printer::QueueList& r)
     described_ = queue_;
     for (const auto& q : r.queues)
         if (q.name == queue_) described_ = described(q);
-    printer().askState(question(), queue_, std::max(0, bounds().findMs - spentMs_),
+    printer().askState(question(), queue_, findLeftMs(),
                        [this](const rt::Printer::StateReply& s) { gotState(s); });
 }
 
@@ -237,8 +248,8 @@ void Print::gotState(const rt::Printer::StateReply& r)
     if (!answered()) return;
     switch (r.answer) {
     case Answer::Ok: break;
-    case Answer::NoAnswer: return offerPdf(noAnswer(r.error));
-    case Answer::Missing: return offerPdf(texts::kNoPrintingSystem.arg(orUnknown(r.error)));
+    case Answer::NoAnswer: return offerPdf(noAnswerWhy(r.error));
+    case Answer::Missing: return offerPdf(noSystem(r.error));
     case Answer::Failed: return finish(texts::kStateUnknown.arg(described_, orUnknown(r.error)));
     }
     state_ = r.state;
@@ -254,7 +265,7 @@ void Print::offerPdf(const QString& why)
     phase_ = Phase::Handing;
     queue_.clear();
     if (!why.isEmpty() && !view_.messageBox->ask(&view_.window, kTitle, why + texts::kOfferPdf,
-                                                 texts::kSavePdf, texts::kCancel))
+                                                 texts::kSavePdf, rt::texts::kCancel))
         return finish();
     file_ = view_.saveDialog->askPdfFile(&view_.window, texts::kSavePdfTitle, fileNameFor(name_));
     if (file_.isEmpty()) return finish();
@@ -299,9 +310,7 @@ void Print::handed(const rt::Printer::Handed& h)
     if (!file_.isEmpty()) return finish(withReason(texts::kNotSaved, h.error));
     switch (h.answer) {
     case Answer::NoAnswer: return finish(withReason(texts::kNotPrinted, noAnswer(h.error)));
-    case Answer::Missing:
-        return finish(
-            withReason(texts::kNotPrinted, texts::kNoPrintingSystem.arg(orUnknown(h.error))));
+    case Answer::Missing: return finish(withReason(texts::kNotPrinted, noSystem(h.error)));
     default:
         return finish(withReason(texts::kNotPrinted,
                                  texts::kPageRefused.arg(described_, orUnknown(h.error))));
@@ -370,7 +379,7 @@ QString Watch::words(const rt::Printer::JobState& j)
     QStringList parts;
     if (!j.jobMessage.isEmpty()) parts << j.jobMessage;
     if (!j.printerMessage.isEmpty() && j.printerMessage != j.jobMessage) parts << j.printerMessage;
-    if (parts.isEmpty()) parts << (j.reasons + j.printerReasons).join(QStringLiteral(", "));
+    if (parts.isEmpty()) parts << j.reasons.join(QStringLiteral(", "));
     return orUnknown(parts.join(QStringLiteral("\n")));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Everything printing says to the user, in one place.
+// Everything printing says to the user, in one place; the runtime's texts serve too:
+// rt::texts::kCancel, kNoPrinter.
 #include <QString>
 
 namespace printing::texts {
@@ -21,12 +22,10 @@ inline const QString kNoReasonGiven = QStringLiteral("（理由は知らされ�
 
 inline const QString kSavePdfTitle = QStringLiteral("PDF ファイルとして保存");
 inline const QString kSavePdf = QStringLiteral("PDF として保存");
-inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kOfferPdf =
     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？");
 
 // Where the page goes. %1: the system's words.
-inline const QString kNoPrinter = QStringLiteral("使用できるプリンターがありません。");
 inline const QString kNoAnswer = QStringLiteral("印刷システムが応答しません。\n%1");
 // Why, when the time for an answer ran out: %1 seconds.
 inline const QString kNoAnswerInTime = QStringLiteral("%1 秒待っても答えがありませんでした。");
@@ -47,7 +46,7 @@ inline const QString kStopped = QStringLiteral(
 inline const QString kPageRefused =
     QStringLiteral("プリンター「%1」がページを受け取りませんでした。\n%2");
 
-// The page's outcome. %1: the printer; %2: the printing system's words.
+// The page's outcome; the reason follows on a line of its own.
 inline const QString kNotPrinted = QStringLiteral("印刷できませんでした。");
 inline const QString kNotSaved = QStringLiteral("PDF ファイルを保存できませんでした。");
 inline const QString kJobFailed =

@@ -5,13 +5,11 @@
 #include <dlfcn.h>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 namespace rt::cups {
 
@@ -142,6 +140,13 @@ QString noConnection()
                                          text(lib().cupsServer()));
 }
 
+// Why a wait that gave up got nothing: the system's word for it, with the scheduler asked.
+QString waitRanOut()
+{
+    return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)),
+                                         text(lib().cupsServer()));
+}
+
 // Whether the connection stands; when not, out says why.
 template <class Out>
 bool connected(const Connection& c, Out& out)
@@ -173,8 +178,7 @@ ipp_t* askFor(Connection& c, ipp_t* request, std::initializer_list<const char*> 
         if (out.answered)
             out.error = text(lib().cupsLastErrorString());
         else if (c.timedOut)
-            out.error = QStringLiteral("%1 (%2)").arg(
-                QString::fromLocal8Bit(std::strerror(ETIMEDOUT)), text(lib().cupsServer()));
+            out.error = waitRanOut();
         else
             out.error = noConnection();
         lib().ippDelete(response);
@@ -226,10 +230,7 @@ Queues listQueues(Clock::time_point deadline)
     const int n = lib().cupsGetDests2(c.http, &dests);
     out.answered = (c.answered() || n > 0) && !c.timedOut;
     if (!out.answered) {
-        out.error = c.timedOut ? QStringLiteral("%1 (%2)").arg(
-                                     QString::fromLocal8Bit(std::strerror(ETIMEDOUT)),
-                                     text(lib().cupsServer()))
-                               : noConnection();
+        out.error = c.timedOut ? waitRanOut() : noConnection();
         lib().cupsFreeDests(n, dests);
         return out;
     }
@@ -338,8 +339,7 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     // Not taken whole, or the window no longer waits for it: whatever part of the job the
     // scheduler holds must not print.
     out.error = text(lib().cupsLastErrorString());
-    out.cancelled = abandoned();
-    if (c.timedOut || out.cancelled)
+    if (c.timedOut || abandoned())
         cancelJob(name, id);
     else
         lib().cupsCancelJob2(c.http, name.constData(), id, 0);

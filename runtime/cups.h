@@ -58,8 +58,7 @@ struct Handover {
     Clock::time_point deadline;  // the worker's own: it stops waiting for a late answer then
 };
 struct Submission : Reply {
-    int jobId = 0;           // 0 when the job was not taken
-    bool cancelled = false;  // taken after the window gave up, and cancelled again
+    int jobId = 0;  // 0 when the job was not taken
 };
 struct Job : Reply {
     Printer::JobState state;

@@ -34,12 +34,11 @@ public:
     struct JobState {
         enum Phase { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
         Phase phase = Unknown;
-        bool notFound = false;       // the system knows no job of that id
-        bool elsewhere = false;      // the job of that id is on another queue than the one asked
-        QStringList reasons;         // job-state-reasons, "none" left out
-        QString jobMessage;          // job-printer-state-message
-        QString printerMessage;      // the queue's printer-state-message
-        QStringList printerReasons;  // the queue's printer-state-reasons, "none" left out
+        bool notFound = false;   // the system knows no job of that id
+        bool elsewhere = false;  // the job of that id is on another queue than the one asked
+        QStringList reasons;     // job-state-reasons, "none" left out
+        QString jobMessage;      // job-printer-state-message
+        QString printerMessage;  // the queue's printer-state-message, else its reasons
         bool printerStopped = false;
     };
     // How a question to the printing system went.

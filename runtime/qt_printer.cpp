@@ -2,21 +2,11 @@
 #include "runtime/qt_printer.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QLabel>
-#include <QPainterPath>
 #include <QPicture>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <optional>
 
 #include "runtime/cups.h"
 #include "runtime/file_writer.h"

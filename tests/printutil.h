@@ -137,6 +137,16 @@ protected:
     }
 };
 
+// Gives the window a system whose default printer "test" writes its page to `file`.
+inline PdfPrinter* pdfPrinter(Form1& f, const QString& file)
+{
+    auto* printer = new PdfPrinter;
+    printer->name = QStringLiteral("test");
+    printer->file = file;
+    f.printer.reset(printer);
+    return printer;
+}
+
 // Waits until the window's print has its outcome (a save ends on a thread of its own).
 inline bool printDone(const QWidget& window, int ms = 20000)
 {

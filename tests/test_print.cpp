@@ -531,10 +531,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         strokes(f, Qt::red, 100);
         f.Command6->click();
         QVERIFY(printDone(f));
@@ -597,10 +594,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         // A thick pen stroke, part of it erased, and beside it a straight line of the same
         // width and colour, which the page gets as a line.
         f.gamen->setDrawWidth(6);
@@ -682,10 +676,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         if (what == QLatin1String("memo on")) f.Command3->click();
@@ -734,10 +725,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         QVERIFY(f.Label2[0]->font().bold());
         const QRectF box = f.Label2[0]->rect();
         auto share = [&](auto pixelAt, double step) {
@@ -791,10 +779,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("テスト")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Command3->click();  // memo on: its options enabled, one of them chosen
@@ -840,10 +825,7 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             Form1 f;
             script(f, {QStringLiteral("テスト")});
-            auto* printer = new PdfPrinter;
-            printer->name = QStringLiteral("test");
-            printer->file = dir.filePath(QStringLiteral("%1.pdf").arg(i));
-            f.printer.reset(printer);
+            auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("%1.pdf").arg(i)));
             f.show();
             if (i == 1) f.resize(1700, 1100);  // as large as a maximized window on a big screen
             QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -867,10 +849,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        f.printer.reset(printer);
-        printer->file = dir.filePath(QStringLiteral("1.pdf"));
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("1.pdf")));
         f.Command6->click();
         QVERIFY(printDone(f));
         printer->file = dir.filePath(QStringLiteral("2.pdf"));
@@ -909,10 +888,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {name});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         f.Command6->click();
         QVERIFY(printDone(f));
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + name);
@@ -954,10 +930,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {name});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         f.Command6->click();
         QVERIFY(printDone(f));
         const QRectF label = f.Label5->rect();
@@ -1370,10 +1343,7 @@ private slots:
         QTemporaryDir dir;
         Form1 f;
         script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
-        auto* printer = new PdfPrinter;
-        printer->name = QStringLiteral("test");
-        printer->file = dir.filePath(QStringLiteral("page.pdf"));
-        f.printer.reset(printer);
+        auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         rt::Canvas& c = *f.gamen;
         c.setDrawWidth(3);
         for (int i = 0; i < 10; ++i) c.paintSegment(100 + i, 100, 101 + i, 100, Qt::red);

@@ -22,7 +22,6 @@
 
 #include "app/form1.h"
 #include "ipp_proxy.h"
-#include "print/texts.h"
 #include "printutil.h"
 
 using namespace printutil;
