@@ -51,11 +51,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override
     {
         const double top = 400 + e->position().x() - pressX_;
+        scheduler_.moveBegins();
         markLine(topX_);
         markLine(top);
         topX_ = top;
         scheduler_.pointerMoved();
     }
+
+    void mouseReleaseEvent(QMouseEvent*) override { scheduler_.pointerReleased(); }
 
     void paintEvent(QPaintEvent* e) override
     {

@@ -286,6 +286,7 @@ void Canvas::endGesture()
     }
     held_ = Qt::NoButton;  // first, so that a handler ending the gesture again finds none
     if (onMouseUp) onMouseUp(button, lastShift_, float(lastPos_.x()), float(lastPos_.y()));
+    scheduler_.pointerReleased();
 }
 
 void Canvas::endIfReleaseLost(Qt::MouseButtons stillDown)
@@ -423,9 +424,10 @@ void Canvas::mouseMoveEvent(QMouseEvent* e)
     lastPos_ = pos;
     lastShift_ = shiftCode(e->modifiers());
     if (pressedItem_) return;
+    scheduler_.moveBegins();
     if (onMouseMove)
         onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
-    // A change waiting for its frame goes with the first move once the frame is due.
+    // A change waiting for its frame or for the next move of a pair goes now if it is due.
     scheduler_.pointerMoved();
 }
 
@@ -446,6 +448,7 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e)
     }
     held_ &= ~e->button();
     if (onMouseUp) onMouseUp(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
+    scheduler_.pointerReleased();
 }
 
 }  // namespace rt

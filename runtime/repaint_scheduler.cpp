@@ -55,7 +55,7 @@ void RepaintScheduler::mark(const QRectF& r)
         for (int i = 0; i < kRects + 1; ++i)
             if (i != bi && i != bj) dirty_[dirtyCount_++] = all[i];
     }
-    if (!paintAsked_ && !timerRunning_) pace(Event::Change);
+    if (!paintAsked_ && !timerRunning_ && !holdingMove_ && !pairWaits_) pace(Event::Change);
 }
 
 QRegion RepaintScheduler::dirtyRegion() const
@@ -123,11 +123,54 @@ void RepaintScheduler::stopTimer()
     hooks_.stopTimer();
 }
 
-void RepaintScheduler::pointerMoved() { pace(Event::PointerMove); }
+void RepaintScheduler::moveBegins()
+{
+    const qint64 now = hooks_.now();
+    const bool close = lastMove_ && now - *lastMove_ < kPairGapNs;
+    lastMove_ = now;
+    // Held only when the move before went out on its own: the second of a pair takes the
+    // first along, so no change waits more than one move.
+    holdingMove_ = close && !pairWaits_;
+}
+
+void RepaintScheduler::pointerMoved()
+{
+    if (holdingMove_) {
+        holdingMove_ = false;
+        if (dirtyCount_ > 0 && !pairWaits_) {
+            pairWaits_ = true;
+            if (!timerRunning_) startTimer(kPairWaitMs);
+        }
+        return;
+    }
+    if (pairWaits_) {
+        releasePair();
+        return;
+    }
+    pace(Event::PointerMove);
+}
+
+void RepaintScheduler::pointerReleased()
+{
+    // The drag's last position does not wait for a move that will not come.
+    if (pairWaits_) releasePair();
+}
+
+void RepaintScheduler::releasePair()
+{
+    pairWaits_ = false;
+    if (timerRunning_) stopTimer();
+    if (dirtyCount_ > 0 && !paintAsked_) pace(Event::Change);
+}
 
 void RepaintScheduler::timerFired()
 {
-    if (timerRunning_) pace(Event::Timer);
+    if (!timerRunning_) return;
+    if (pairWaits_) {
+        releasePair();
+        return;
+    }
+    pace(Event::Timer);
 }
 
 void RepaintScheduler::updateRequested()
@@ -138,6 +181,11 @@ void RepaintScheduler::updateRequested()
 
 void RepaintScheduler::painting()
 {
+    // A held move painted with something else no longer waits.
+    if (pairWaits_ && dirtyCount_ == 0) {
+        pairWaits_ = false;
+        if (timerRunning_) stopTimer();
+    }
     // Changes made since the paint was asked for and not yet handed over go into the next
     // one, at the end of the least interval from now.
     paintAsked_ = false;
@@ -149,6 +197,8 @@ void RepaintScheduler::reset()
 {
     dirtyCount_ = 0;
     paintAsked_ = false;
+    holdingMove_ = false;
+    pairWaits_ = false;
     if (timerRunning_) stopTimer();
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which parts of the canvas wait to be painted, and when they go to the toolkit: as soon as
-// the event loop is free, and no sooner than the host's least interval after the last repaint.
-// No widget here: the host hands over the repaint, the timer and the clock.
+// the event loop is free, and no sooner than the host's least interval after the last repaint;
+// pointer moves that come faster than the pairing gap are painted two by two. No widget here:
+// the host hands over the repaint, the timer and the clock.
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
@@ -21,6 +22,12 @@ public:
         std::function<qint64()> now;            // a steady clock, in nanoseconds
         std::function<qint64()> frameInterval;  // the least time between repaints, in ns
     };
+    // Two pointer moves closer than this are painted together: the first waits for the
+    // second, or for kPairWaitMs when none comes. At 250 moves a second and fewer every move
+    // is painted at once; faster than that, a repaint for each move costs a frame's round trip
+    // to the display server and its thread wake-ups for pictures no screen shows apart.
+    static constexpr qint64 kPairGapNs = 3'000'000;
+    static constexpr int kPairWaitMs = 3;
     // Changed since the last repaint request, not yet handed over: a few rectangles, since one
     // box around a slanted line is mostly empty, but not many, since each rectangle costs its
     // own painting and sending.
@@ -34,8 +41,11 @@ public:
     // The area changed and not yet handed over, as at most kRects rectangles.
     QRegion dirtyRegion() const;
 
-    // What the host tells it.
+    // What the host tells it. A pointer move: moveBegins() before its handlers change
+    // anything, pointerMoved() after them; pointerReleased() after a release's handlers.
+    void moveBegins();
     void pointerMoved();
+    void pointerReleased();
     void timerFired();
     void updateRequested();  // the toolkit is about to paint what it was asked to
     void painting();         // a repaint begins
@@ -46,6 +56,7 @@ private:
     // The pacing rule, whole: whether the waiting changes go to the toolkit now, or when.
     void pace(Event e);
     void flush();
+    void releasePair();
     void startTimer(int ms);
     void stopTimer();
 
@@ -56,6 +67,11 @@ private:
     bool paintAsked_ = false;  // handed over, not yet painted
     bool timerRunning_ = false;
     std::optional<qint64> lastPaint_;  // when the last repaint began
+    std::optional<qint64> lastMove_;   // when the last pointer move began
+    // The move being handled came within the pairing gap of the one before, which was painted:
+    // its changes wait for the next move.
+    bool holdingMove_ = false;
+    bool pairWaits_ = false;  // a held move's changes wait for the next move or the timer
 };
 
 }  // namespace rt

@@ -202,18 +202,22 @@ private slots:
     }
 
     // A drag's moves: the figure follows each of them at once. By default the canvas paints
-    // each move at the event loop's next turn; with a least interval it is painted at most
-    // once an interval. Either way the last move reaches the screen, nothing is left waiting,
-    // and a change after a pause is painted without waiting.
+    // each move at the event loop's next turn, and moves that come faster than one every
+    // 3 ms at least every other one; with a least interval it is painted at most once an
+    // interval. Either way the last move reaches the screen, nothing is left waiting, and a
+    // change after a pause is painted without waiting.
     void repaintsEachMoveOrOncePerInterval_data()
     {
         QTest::addColumn<qint64>("interval");  // ns; -1 leaves the canvas's default
-        QTest::newRow("default: every move") << qint64(-1);
-        QTest::newRow("a 60 Hz frame") << qint64(16'666'667);
+        QTest::addColumn<int>("waitMs");       // between moves, at least
+        QTest::newRow("default, 4 ms apart: every move") << qint64(-1) << 4;
+        QTest::newRow("default, 1 ms apart: every other at least") << qint64(-1) << 1;
+        QTest::newRow("a 60 Hz frame") << qint64(16'666'667) << 1;
     }
     void repaintsEachMoveOrOncePerInterval()
     {
         QFETCH(qint64, interval);
+        QFETCH(int, waitMs);
         Form1 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -227,6 +231,7 @@ private slots:
         testutil::move(f, 400, 125, Qt::NoButton);
         testutil::press(f, 400, 125);
         QApplication::processEvents();
+        QTest::qWait(waitMs);  // from the move before the press, too
         spy.paints = 0;
         QElapsedTimer clock;
         clock.start();
@@ -237,7 +242,7 @@ private slots:
             testutil::move(f, x, 125);
             QCOMPARE(f.st.ellTopX, x);  // the figure itself does not wait
             QCOMPARE(f.Line1[3]->X1(), float(x));
-            QTest::qWait(1);
+            QTest::qWait(waitMs);
         }
         const qint64 elapsed = clock.nsecsElapsed();
         const QPoint frameOffset(rt::Canvas::kFrame, rt::Canvas::kFrame);
@@ -250,9 +255,12 @@ private slots:
                                    .arg(moves)
                                    .arg(double(elapsed) / 1e6)
                                    .arg(spy.paints);
-        if (frame == 0) {
+        if (frame == 0 && waitMs >= 3) {
             // Each move changed ell, and each was painted before the next came.
             QVERIFY2(spy.paints >= moves, qPrintable(counts));
+        } else if (frame == 0) {
+            // A move waits for the next one at most.
+            QVERIFY2(2 * spy.paints >= moves, qPrintable(counts));
         } else {
             const qint64 allowed = clock.nsecsElapsed() / frame + 2;
             QVERIFY2(spy.paints <= allowed && spy.paints >= 2,

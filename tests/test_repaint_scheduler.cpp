@@ -141,6 +141,80 @@ private slots:
         QCOMPARE(h.repainted(), QRegion(40, 40, 5, 5));  // asked again at once
     }
 
+    // Pointer moves with no least interval: one that comes within the pairing gap of a move
+    // that went out on its own waits for the next move, which takes it along, or for the
+    // timer, or for the release; the move after a pair goes out at once again.
+    void movesInPairs_data()
+    {
+        QTest::addColumn<QList<double>>("gapsMs");       // before each move after the first
+        QTest::addColumn<QList<int>>("repaintsAfter");  // repaints asked, after each move
+        QTest::newRow("250 a second: each at once") << QList<double>{4, 4, 4, 4}
+                                                     << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("just at the gap: at once") << QList<double>{3, 3}
+                                                   << QList<int>{1, 2, 3};
+        QTest::newRow("500 a second: two by two") << QList<double>{2, 2, 2, 2, 2}
+                                                   << QList<int>{1, 1, 2, 2, 3, 3};
+        QTest::newRow("a burst of queued moves") << QList<double>{0.1, 0.1, 0.1, 0.1}
+                                                  << QList<int>{1, 1, 2, 2, 3};
+    }
+    void movesInPairs()
+    {
+        QFETCH(QList<double>, gapsMs);
+        QFETCH(QList<int>, repaintsAfter);
+        Host h;
+        h.frame = 0;
+        int asked = 0;
+        double x = 100;
+        auto move = [&] {
+            h.s.moveBegins();
+            h.s.mark(QRectF(x, 100, 10, 10));  // the line's old and new place
+            x += 2;
+            h.s.mark(QRectF(x, 100, 10, 10));
+            h.s.pointerMoved();
+            asked += int(h.repaints.size());
+            if (!h.repaints.empty()) h.paint();
+        };
+        move();
+        QCOMPARE(asked, repaintsAfter[0]);
+        for (int i = 0; i < gapsMs.size(); ++i) {
+            h.now += qint64(gapsMs[i] * kMs);
+            move();
+            QCOMPARE(asked, repaintsAfter[i + 1]);
+            // A held move's timer runs only while it waits.
+            QCOMPARE(h.timerMs >= 0, !h.s.dirtyRegion().isEmpty());
+            if (h.timerMs >= 0) QCOMPARE(h.timerMs, rt::RepaintScheduler::kPairWaitMs);
+        }
+    }
+
+    // A held move goes out by the timer when no move comes, or at the release at once.
+    void heldMoveEnds()
+    {
+        for (const bool byRelease : {false, true}) {
+            Host h;
+            h.frame = 0;
+            h.s.moveBegins();
+            h.s.mark(QRectF(10, 10, 5, 5));
+            h.s.pointerMoved();
+            h.paint();
+            h.now += 1 * kMs;
+            h.s.moveBegins();
+            h.s.mark(QRectF(12, 10, 5, 5));
+            h.s.pointerMoved();
+            QVERIFY(h.repaints.empty());
+            QCOMPARE(h.timerMs, rt::RepaintScheduler::kPairWaitMs);
+            if (byRelease)
+                h.s.pointerReleased();
+            else
+                h.s.timerFired();
+            QCOMPARE(h.repainted(), QRegion(12, 10, 5, 5));
+            QCOMPARE(h.timerMs, -1);
+            h.paint();
+            // Anything else that changes then is painted at once, as ever.
+            h.s.mark(QRectF(300, 300, 5, 5));
+            QCOMPARE(h.repainted(), QRegion(300, 300, 5, 5));
+        }
+    }
+
     // The waiting area is at most a few rectangles holding every change, overlapping ones
     // joined, the two that add the least joined when a fourth comes; changes off the area
     // are cut to it or dropped.
