@@ -121,6 +121,8 @@ public:
     // together at its end. By default zero: each change is painted at the event loop's next
     // turn, with whatever else changed until then, so that a drag's frame shows its move at
     // once; holding changes back for the screen's frame made a move wait up to a frame.
+    // Pointer moves that come faster than one every 3 ms are painted two by two whatever the
+    // interval (RepaintScheduler::kPairGapNs).
     void setFrameInterval(qint64 ns) { frameNs_ = ns; }
     qint64 frameInterval() const { return frameNs_; }
 
