@@ -21,6 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 (($# > 0)) || set -- "$here/../build"
 builds=()
 for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
+# Each build is labelled by its folder's name: two of one name would be mixed in the medians.
+dups=$(for b in "${builds[@]}"; do basename "$b"; done | sort | uniq -d)
+[[ -z $dups ]] || { echo "two builds in folders named $dups: give one another name (a link will do)" >&2; exit 1; }
 rates=${RATES:-60 125 250}
 scales=${SCALES:-1 2}
 runs=${RUNS:-3}
