@@ -29,7 +29,21 @@ cups_for_tests() {
     # Its own output must not hold the caller's pipes open.
     sudo_ cupsd </dev/null >/dev/null 2>&1 || echo "trelvane.sh: cupsd did not start" >&2
     for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.2; done
+    started_cupsd=$(pgrep -x cupsd | head -1 || true)
+    [ -n "$started_cupsd" ] && trap stop_started_cupsd EXIT
   fi
+}
+
+# A scheduler started here is stopped again when the tests end. It writes the queues the tests
+# removed to its files only some 30 s after the change, or when it stops: killed before then (a
+# machine or container shut down right after the tests), it would bring a removed queue back at
+# its next start. Stopped with TERM it writes them first.
+started_cupsd=
+stop_started_cupsd() {
+  [ -n "$started_cupsd" ] || return 0
+  sudo_ kill -TERM "$started_cupsd" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$started_cupsd" 2>/dev/null || return 0; sleep 0.1; done
+  echo "trelvane.sh: cupsd ($started_cupsd) did not stop" >&2
 }
 
 # The same lists stand in README.md ("Building by hand"); keep the two in step. Qt's own
