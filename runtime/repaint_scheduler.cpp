@@ -55,7 +55,7 @@ void RepaintScheduler::mark(const QRectF& r)
         for (int i = 0; i < kRects + 1; ++i)
             if (i != bi && i != bj) dirty_[dirtyCount_++] = all[i];
     }
-    if (!paintAsked_ && !timerRunning_ && !holdingMove_ && !pairWaits_) pace(Event::Change);
+    pace(Event::Change);
 }
 
 QRegion RepaintScheduler::dirtyRegion() const
@@ -72,21 +72,62 @@ void RepaintScheduler::pace(Event e)
         const qint64 frame = hooks_.frameInterval();
         return std::pair{frame, lastPaint_ ? hooks_.now() - *lastPaint_ : frame};
     };
-    switch (e) {
-    case Event::Change:
-    case Event::Painting: {
+    // Painted as soon as the event loop is free when no repaint began within the least
+    // interval. A change that comes sooner waits, with whatever else changes meanwhile, for
+    // the interval's end measured from the last repaint, not a whole interval on.
+    auto nowOrAtIntervalEnd = [&] {
         const auto [frame, since] = frameAndSince();
-        // Painted as soon as the event loop is free when no repaint began within the least
-        // interval. A change that comes sooner waits, with whatever else changes meanwhile,
-        // for the interval's end measured from the last repaint, not a whole interval on.
         if (since >= frame) {
             flush();
             return;
         }
         startTimer(int((frame - since + 999999) / 1000000));
+    };
+    // A held move's changes go as any change would.
+    auto endPair = [&] {
+        pairWaits_ = false;
+        if (timerRunning_) stopTimer();
+        if (dirtyCount_ > 0 && !paintAsked_) nowOrAtIntervalEnd();
+    };
+    switch (e) {
+    case Event::Change:
+        // Waiting already, or handed over and joined when the toolkit paints.
+        if (paintAsked_ || timerRunning_ || holdingMove_ || pairWaits_) return;
+        nowOrAtIntervalEnd();
+        return;
+    case Event::Painting:
+        paintAsked_ = false;
+        lastPaint_ = hooks_.now();
+        // A held move painted with something else no longer waits.
+        if (pairWaits_ && dirtyCount_ == 0) {
+            pairWaits_ = false;
+            if (timerRunning_) stopTimer();
+        }
+        // What changed while it was painting goes into the next repaint.
+        if (dirtyCount_ > 0 && !timerRunning_) nowOrAtIntervalEnd();
+        return;
+    case Event::MoveBegins: {
+        const qint64 now = hooks_.now();
+        const bool close = lastMove_ && now - *lastMove_ < kPairGapNs;
+        lastMove_ = now;
+        // Held only when the move before went out on its own: the second of a pair takes
+        // the first along, so no change waits more than one move.
+        holdingMove_ = close && !pairWaits_;
         return;
     }
-    case Event::PointerMove: {
+    case Event::MoveHandled: {
+        if (holdingMove_) {
+            holdingMove_ = false;
+            if (dirtyCount_ > 0 && !pairWaits_) {
+                pairWaits_ = true;
+                if (!timerRunning_) startTimer(kPairWaitMs);
+            }
+            return;
+        }
+        if (pairWaits_) {
+            endPair();
+            return;
+        }
         // The timer counts in whole milliseconds: a move past the interval's end takes the
         // waiting changes along without waiting for it.
         if (!timerRunning_) return;
@@ -96,7 +137,16 @@ void RepaintScheduler::pace(Event e)
         flush();
         return;
     }
+    case Event::Release:
+        // The drag's last position does not wait for a move that will not come.
+        if (pairWaits_) endPair();
+        return;
     case Event::Timer:
+        if (!timerRunning_) return;  // a late tick of a stopped timer
+        if (pairWaits_) {
+            endPair();
+            return;
+        }
         stopTimer();
         flush();
         return;
@@ -123,55 +173,10 @@ void RepaintScheduler::stopTimer()
     hooks_.stopTimer();
 }
 
-void RepaintScheduler::moveBegins()
-{
-    const qint64 now = hooks_.now();
-    const bool close = lastMove_ && now - *lastMove_ < kPairGapNs;
-    lastMove_ = now;
-    // Held only when the move before went out on its own: the second of a pair takes the
-    // first along, so no change waits more than one move.
-    holdingMove_ = close && !pairWaits_;
-}
-
-void RepaintScheduler::pointerMoved()
-{
-    if (holdingMove_) {
-        holdingMove_ = false;
-        if (dirtyCount_ > 0 && !pairWaits_) {
-            pairWaits_ = true;
-            if (!timerRunning_) startTimer(kPairWaitMs);
-        }
-        return;
-    }
-    if (pairWaits_) {
-        releasePair();
-        return;
-    }
-    pace(Event::PointerMove);
-}
-
-void RepaintScheduler::pointerReleased()
-{
-    // The drag's last position does not wait for a move that will not come.
-    if (pairWaits_) releasePair();
-}
-
-void RepaintScheduler::releasePair()
-{
-    pairWaits_ = false;
-    if (timerRunning_) stopTimer();
-    if (dirtyCount_ > 0 && !paintAsked_) pace(Event::Change);
-}
-
-void RepaintScheduler::timerFired()
-{
-    if (!timerRunning_) return;
-    if (pairWaits_) {
-        releasePair();
-        return;
-    }
-    pace(Event::Timer);
-}
+void RepaintScheduler::moveBegins() { pace(Event::MoveBegins); }
+void RepaintScheduler::pointerMoved() { pace(Event::MoveHandled); }
+void RepaintScheduler::pointerReleased() { pace(Event::Release); }
+void RepaintScheduler::timerFired() { pace(Event::Timer); }
 
 void RepaintScheduler::updateRequested()
 {
@@ -179,19 +184,7 @@ void RepaintScheduler::updateRequested()
     if (paintAsked_) flush();
 }
 
-void RepaintScheduler::painting()
-{
-    // A held move painted with something else no longer waits.
-    if (pairWaits_ && dirtyCount_ == 0) {
-        pairWaits_ = false;
-        if (timerRunning_) stopTimer();
-    }
-    // Changes made since the paint was asked for and not yet handed over go into the next
-    // one, at the end of the least interval from now.
-    paintAsked_ = false;
-    lastPaint_ = hooks_.now();
-    if (dirtyCount_ > 0 && !timerRunning_) pace(Event::Painting);
-}
+void RepaintScheduler::painting() { pace(Event::Painting); }
 
 void RepaintScheduler::reset()
 {

@@ -52,11 +52,10 @@ public:
     void reset();            // everything is painted anew (the widget is shown)
 
 private:
-    enum class Event { Change, Painting, PointerMove, Timer };
+    enum class Event { Change, Painting, MoveBegins, MoveHandled, Release, Timer };
     // The pacing rule, whole: whether the waiting changes go to the toolkit now, or when.
     void pace(Event e);
     void flush();
-    void releasePair();
     void startTimer(int ms);
     void stopTimer();
 
