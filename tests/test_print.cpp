@@ -181,6 +181,18 @@ void whenModalOpens(std::function<void(QWidget*)> check)
         qApp, [check] { check(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
 }
 
+// How much of the box ink covers, sampled every step pixels, anti-aliased edges counted by
+// their share: pixelAt(x, y) gives the pixel at a point of the box, ink(c) its share. The box
+// is a QRect or a QRectF, each with its own right and bottom edge.
+template <class Box, class PixelAt, class Ink>
+double inkShare(const Box& box, double step, PixelAt pixelAt, Ink ink)
+{
+    double sum = 0, n = 0;
+    for (double y = box.top(); y < box.bottom(); y += step)
+        for (double x = box.left(); x < box.right(); x += step, ++n) sum += ink(pixelAt(x, y));
+    return sum / n;
+}
+
 }  // namespace
 
 class TestPrint : public QObject {
@@ -696,11 +708,7 @@ private slots:
                            : std::clamp((235 - qGray(c)) / 235.0, 0.0, 1.0);
         };
         auto coverage = [&](auto pixelAt, double step) {
-            double sum = 0, n = 0;
-            for (double y = box.top(); y < box.bottom(); y += step)
-                for (double x = box.left(); x < box.right(); x += step, ++n)
-                    sum += ink(pixelAt(x, y));
-            return sum / n;
+            return inkShare(box, step, pixelAt, ink);
         };
         const QImage screen = f.grab().toImage();
         const double onScreen =
@@ -729,11 +737,8 @@ private slots:
         QVERIFY(f.Label2[0]->font().bold());
         const QRectF box = f.Label2[0]->rect();
         auto share = [&](auto pixelAt, double step) {
-            double sum = 0, n = 0;
-            for (double y = box.top(); y < box.bottom(); y += step)
-                for (double x = box.left(); x < box.right(); x += step, ++n)
-                    sum += std::clamp((235 - qGray(pixelAt(x, y))) / 235.0, 0.0, 1.0);
-            return sum / n;
+            return inkShare(box, step, pixelAt,
+                            [](QRgb c) { return std::clamp((235 - qGray(c)) / 235.0, 0.0, 1.0); });
         };
         auto onScreen = [&](double s) {
             QImage img(QSize(int(rt::Canvas::kWidth * s), int(rt::Canvas::kHeight * s)),
