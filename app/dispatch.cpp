@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "runtime/palette.h"
+#include "runtime/ui/palette.h"
 #include "figure/figure.h"
 #include "tools/tools.h"
 

@@ -14,11 +14,11 @@
 #include "app/texts.h"
 #include "figure/figure.h"
 #include "print/print.h"
-#include "runtime/bold_outline.h"
-#include "runtime/fonts.h"
-#include "runtime/palette.h"
-#include "runtime/qt_printer.h"
-#include "runtime/style.h"
+#include "runtime/page/bold_outline.h"
+#include "runtime/ui/fonts.h"
+#include "runtime/ui/palette.h"
+#include "runtime/page/qt_printer.h"
+#include "runtime/ui/style.h"
 #include "tools/tools.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "figure/figure.h"
 #include "figure/keyboard.h"
 #include "print/print.h"
-#include "runtime/canvas.h"
-#include "runtime/control_array.h"
-#include "runtime/controls.h"
-#include "runtime/dialogs.h"
-#include "runtime/printer.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/control_array.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/dialogs.h"
+#include "runtime/page/printer.h"
 #include "tools/tools.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "app/form1.h"
-#include "runtime/controls.h"
+#include "runtime/ui/controls.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "figure/figure.h"
-#include "runtime/raster.h"
+#include "runtime/ui/raster.h"
 #include "tools/tools.h"
 
 class Form1;

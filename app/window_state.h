@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include "figure/figure.h"
-#include "runtime/pointer.h"
+#include "runtime/ui/pointer.h"
 #include "tools/tools.h"
 
 // The window's variables, for the life of the program: the figure's and the tools' fields and

@@ -19,7 +19,7 @@
 
 #include "app/form1.h"
 #include "figure/figure.h"
-#include "runtime/canvas.h"
+#include "runtime/ui/canvas.h"
 #include "tools/tools.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/repaint_scheduler.h"
+#include "runtime/ui/repaint_scheduler.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "figure/grab.h"
 #include "figure/placement.h"
 #include "figure/placing.h"
-#include "runtime/geometry.h"
-#include "runtime/palette.h"
+#include "runtime/ui/geometry.h"
+#include "runtime/ui/palette.h"
 
 // Dragging the figure: a left press picks what to drag, every move applies the pointer's
 // displacement and re-places what depends on it, a release lets go. The move runs on every

@@ -4,9 +4,9 @@
 // hands the handlers a view of what they use.
 #include <cstdint>
 
-#include "runtime/control_array.h"
-#include "runtime/items.h"
-#include "runtime/pointer.h"
+#include "runtime/ui/control_array.h"
+#include "runtime/ui/items.h"
+#include "runtime/ui/pointer.h"
 
 namespace figure {
 

@@ -4,7 +4,7 @@
 // the drags.
 #include "figure/figure.h"
 #include "figure/placement.h"
-#include "runtime/items.h"
+#include "runtime/ui/items.h"
 
 namespace figure {
 

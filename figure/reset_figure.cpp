@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "figure/figure.h"
 #include "figure/placing.h"
-#include "runtime/geometry.h"
-#include "runtime/palette.h"
+#include "runtime/ui/geometry.h"
+#include "runtime/ui/palette.h"
 
 using figure::ell;
 using figure::em;

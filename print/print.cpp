@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "print/texts.h"
-#include "runtime/texts.h"
+#include "runtime/page/texts.h"
+#include "runtime/ui/texts.h"
 
 namespace printing {
 

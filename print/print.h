@@ -3,9 +3,9 @@
 #include <QRect>
 #include <memory>
 
-#include "runtime/canvas.h"
-#include "runtime/dialogs.h"
-#include "runtime/printer.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/dialogs.h"
+#include "runtime/page/printer.h"
 
 class QWidget;
 

@@ -16,8 +16,8 @@
 
 #include "app/form1.h"
 #include "print/print.h"
-#include "runtime/file_writer.h"
-#include "runtime/qt_printer.h"
+#include "runtime/page/file_writer.h"
+#include "runtime/page/qt_printer.h"
 
 namespace printutil {
 

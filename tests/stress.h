@@ -16,7 +16,7 @@
 
 #include "figure/placement.h"
 #include "printutil.h"
-#include "runtime/geometry.h"
+#include "runtime/ui/geometry.h"
 #include "testutil.h"
 
 namespace stress {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "runtime/bold_outline.h"
+#include "runtime/page/bold_outline.h"
 #include "window_test.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <cmath>
 
 #include "app/desktop.h"
-#include "runtime/dialogs.h"
-#include "runtime/style.h"
+#include "runtime/ui/dialogs.h"
+#include "runtime/ui/style.h"
 #include "testutil.h"
 
 namespace {

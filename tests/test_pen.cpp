@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/palette.h"
+#include "runtime/ui/palette.h"
 #include "tools_testutil.h"
 
 using testutil::rasterIsWhite;

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "figure/placement.h"
-#include "runtime/geometry.h"
+#include "runtime/ui/geometry.h"
 
 using namespace figure;
 

@@ -10,7 +10,7 @@
 
 #include "app/form1.h"
 #include "printutil.h"
-#include "runtime/cups.h"
+#include "runtime/page/cups.h"
 
 using namespace printutil;
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/form1.h"
-#include "runtime/dialogs.h"
+#include "runtime/ui/dialogs.h"
 
 namespace {
 

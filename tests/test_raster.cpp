@@ -3,7 +3,7 @@
 // background picture, and the snapshots a history keeps.
 #include <QTest>
 
-#include "runtime/raster.h"
+#include "runtime/ui/raster.h"
 
 namespace {
 

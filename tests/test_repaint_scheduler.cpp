@@ -4,7 +4,7 @@
 #include <QTest>
 #include <vector>
 
-#include "runtime/repaint_scheduler.h"
+#include "runtime/ui/repaint_scheduler.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "figure/placement.h"
-#include "runtime/palette.h"
+#include "runtime/ui/palette.h"
 #include "testutil.h"
 #include "tools/tools.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/form1.h"
-#include "runtime/controls.h"
+#include "runtime/ui/controls.h"
 #include "testutil.h"
 #include "window_test.h"
 

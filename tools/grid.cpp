@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/canvas.h"
+#include "runtime/ui/canvas.h"
 #include "tools/tools.h"
 
 namespace tools {

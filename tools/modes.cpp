@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "runtime/canvas.h"
-#include "runtime/controls.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/controls.h"
 #include "tools/tools.h"
 
 namespace tools {

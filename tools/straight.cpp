@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/canvas.h"
-#include "runtime/controls.h"
-#include "runtime/palette.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/palette.h"
 #include "tools/tools.h"
 
 namespace tools {

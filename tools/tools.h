@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/control_array.h"
-#include "runtime/controls.h"
-#include "runtime/items.h"
-#include "runtime/pointer.h"
+#include "runtime/ui/control_array.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/items.h"
+#include "runtime/ui/pointer.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/fonts.h"
+#include "runtime/ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

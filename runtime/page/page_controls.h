@@ -4,7 +4,7 @@
 // colours, lines and text, with no picture of pixels, no transparency and no shading, so that a
 // filter on the way to the printer keeps them as they are. A made-up bold goes to the page as
 // the thickened outlines the screen shows.
-#include "runtime/bold_outline.h"
+#include "runtime/page/bold_outline.h"
 
 class QPainter;
 class QWidget;

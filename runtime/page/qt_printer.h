@@ -11,7 +11,7 @@
 #include <QPdfWriter>
 #include <memory>
 
-#include "runtime/printer.h"
+#include "runtime/page/printer.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/page_controls.h"
+#include "runtime/page/page_controls.h"
 
 #include <QCheckBox>
 #include <QLabel>

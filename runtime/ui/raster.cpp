@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/raster.h"
+#include "runtime/ui/raster.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/geometry.h"
+#include "runtime/ui/geometry.h"
 
 namespace rt {
 

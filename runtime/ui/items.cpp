@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/items.h"
+#include "runtime/ui/items.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/bold_outline.h"
-#include "runtime/canvas.h"
-#include "runtime/geometry.h"
-#include "runtime/palette.h"
+#include "runtime/page/bold_outline.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/geometry.h"
+#include "runtime/ui/palette.h"
 
 namespace rt {
 

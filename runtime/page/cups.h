@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "runtime/printer.h"
+#include "runtime/page/printer.h"
 
 namespace rt::cups {
 

@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "runtime/canvas.h"
+#include "runtime/ui/canvas.h"
 
 // An array of overlay items addressed by index; loading a new element makes a hidden copy of
 // element 0.

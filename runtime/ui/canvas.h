@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/items.h"
-#include "runtime/paint_target.h"
-#include "runtime/raster.h"
-#include "runtime/repaint_scheduler.h"
+#include "runtime/ui/items.h"
+#include "runtime/page/paint_target.h"
+#include "runtime/ui/raster.h"
+#include "runtime/ui/repaint_scheduler.h"
 
 namespace rt {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/controls.h"
+#include "runtime/ui/controls.h"
 
 #include <QAccessible>
 
-#include "runtime/bold_outline.h"
+#include "runtime/page/bold_outline.h"
 
 namespace rt {
 

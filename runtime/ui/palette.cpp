@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/palette.h"
+#include "runtime/ui/palette.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/qt_printer.h"
+#include "runtime/page/qt_printer.h"
 
 #include <QCoreApplication>
 #include <QPicture>
@@ -8,11 +8,11 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "runtime/cups.h"
-#include "runtime/file_writer.h"
-#include "runtime/page_controls.h"
-#include "runtime/paint_target.h"
-#include "runtime/texts.h"
+#include "runtime/page/cups.h"
+#include "runtime/page/file_writer.h"
+#include "runtime/page/page_controls.h"
+#include "runtime/page/paint_target.h"
+#include "runtime/page/texts.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/repaint_scheduler.h"
+#include "runtime/ui/repaint_scheduler.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/file_writer.h"
+#include "runtime/page/file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "runtime/texts.h"
+#include "runtime/page/texts.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/cups.h"
+#include "runtime/page/cups.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "runtime/paint_target.h"
+#include "runtime/page/paint_target.h"
 
 class QPainter;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/bold_outline.h"
+#include "runtime/page/bold_outline.h"
 
 #include <QApplication>
 #include <QFontDatabase>

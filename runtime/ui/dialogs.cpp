@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/dialogs.h"
+#include "runtime/ui/dialogs.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "runtime/texts.h"
+#include "runtime/ui/texts.h"
 
 namespace rt {
 
