@@ -93,10 +93,10 @@ void Form1::beginEraserEnd(float x, float y)
     const bool thick = pen && std::find(Option1.begin() + 4, Option1.end(), pen) != Option1.end();
     const int width = thick ? 25 : 15;
     if (!eraserEnd_)
-        eraserEnd_ =
-            PenSettings{st.penColor, gamen->drawWidth(), Shape1->visible(), Shape1->width(), width};
+        eraserEnd_ = PenSettings{st.penColor, gamen->raster().drawWidth(), Shape1->visible(),
+                                 Shape1->width(), width};
     st.penColor = rt::pal::White;
-    gamen->setDrawWidth(width);
+    gamen->raster().setDrawWidth(width);
     Shape1->setVisible(true);
     Shape1->setWidth(width);
     tools::centreCircle(toolView(), x, y);
@@ -109,7 +109,7 @@ void Form1::endEraserEnd()
     eraserEnd_.reset();
     st.penColor = p.penColor;
     // A width or a circle that a mode change or the initial screen has set meanwhile stays.
-    if (gamen->drawWidth() == p.eraserWidth) gamen->setDrawWidth(p.drawWidth);
+    if (gamen->raster().drawWidth() == p.eraserWidth) gamen->raster().setDrawWidth(p.drawWidth);
     Shape1->setWidth(p.circleWidth);
     Shape1->setVisible(p.circleShown && st.memoOn == 1);
 }

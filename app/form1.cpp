@@ -193,7 +193,7 @@ void Form1::buildCanvas()
     gamen = new rt::Canvas(this);
     gamen->setGeometry(8, 48, rt::Canvas::kWidth + 2 * rt::Canvas::kFrame,
                        rt::Canvas::kHeight + 2 * rt::Canvas::kFrame);
-    gamen->clearRaster();
+    gamen->raster().clear();
 
     auto lines = [this](ControlArray<rt::LineItem>& arr, CanvasZ z, int n, QColor c, int width) {
         for (int i = 0; i < n; ++i) {
@@ -283,6 +283,7 @@ void Form1::bindEvents()
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
     gamen->onMouseUp = [this](int b, int s, float x, float y) { gamen_MouseUp(b, s, x, y); };
     gamen->onPictureClick = [this](int index) { figure::pictureClick(figureView(), index); };
+    gamen->setPointerRecord(&st);  // where an ended gesture releases
     bindKeys();
 }
 
@@ -302,7 +303,7 @@ void Form1::Form_Load()
 {
     setWindowTitle(texts::kWindowTitle);
     // Pixel units: every place and size in this program is in pixels already.
-    gamen->setDrawWidth(3);  // start-up's own step; the pen chosen below sets it again
+    gamen->raster().setDrawWidth(3);  // start-up's own step; the pen chosen below sets it again
     tools::createGrid(toolView());
     st.penColor = rt::pal::Red;  // likewise, before the pen's handler sets the same colour
     options->select(Option1[0]);

@@ -73,7 +73,7 @@ WindowSnapshot captureWindow(const Form1& f)
     for (const rt::LabelItem* l : f.Label2) s.labels.emplace_back(l->left(), l->top());
     s.circleShown = f.Shape1->visible();
     s.circleWidth = f.Shape1->width();
-    s.drawWidth = f.gamen->drawWidth();
+    s.drawWidth = f.gamen->raster().drawWidth();
     for (size_t i = 0; i < 5; ++i) s.boxes[i] = rt::checkValue(f.Check1[i]);
     const auto all = options(f);
     for (size_t i = 0; i < all.size(); ++i) {
@@ -82,7 +82,7 @@ WindowSnapshot captureWindow(const Form1& f)
     }
     const auto c = captions(f);
     for (size_t i = 0; i < c.size(); ++i) s.bold[i] = rt::isBold(c[i]);
-    s.raster = f.gamen->rasterState();
+    s.raster = f.gamen->raster().snapshot();
     // An undo never brings back a background picture (a print is not undone): none is kept.
     s.raster.background = {};
     return s;
@@ -122,7 +122,7 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
     }
     f.Shape1->setWidth(s.circleWidth);
     f.Shape1->setVisible(s.circleShown);
-    f.gamen->setDrawWidth(s.drawWidth);
+    f.gamen->raster().setDrawWidth(s.drawWidth);
     // The raster as it was, over the background picture the last print made.
     rt::Raster::State r = s.raster;
     if (!s.packedPixels.isEmpty()) {
@@ -134,8 +134,8 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
             r.image = img;
         }
     }
-    r.background = f.gamen->backgroundState();
-    f.gamen->restoreRaster(r);
+    r.background = f.gamen->raster().backgroundState();
+    f.gamen->raster().restore(r);
 }
 
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)

@@ -30,7 +30,7 @@ namespace {
 // them leaves the delivered ones in Qt's queue, which then grows with every iteration.
 void deliverPosted(Form1&) { QCoreApplication::sendPostedEvents(); }
 
-double rasterDpr(const Form1& f) { return f.gamen->raster().devicePixelRatio(); }
+double rasterDpr(const Form1& f) { return f.gamen->raster().image().devicePixelRatio(); }
 
 // Pointer x for move k of a back-and-forth sweep of the top end: 2 pixels a move, 100 pixels
 // each way, as a hand turning the line gives on a 1000 Hz mouse.
@@ -117,7 +117,6 @@ public:
 void BM_FigureMoveRepaint(benchmark::State& state)
 {
     Form1 f;
-    f.gamen->setFrameInterval(0);  // every move its own repaint (the default, held here)
     f.show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     PaintCounter counter;
@@ -348,14 +347,14 @@ void BM_PenSegment(benchmark::State& state)
 {
     Form1 f;
     const int width = int(state.range(0));
-    f.gamen->setDrawWidth(width);
+    f.gamen->raster().setDrawWidth(width);
     const QColor red(255, 0, 0);
     const double cx = 401, cy = 313, r = 120, step = 3.0 / r;
     long k = 0;
     for (auto _ : state) {
         const double a0 = step * double(k), a1 = step * double(++k);
-        f.gamen->paintSegment(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1),
-                              cy + r * std::sin(a1), red);
+        f.gamen->raster().paintSegment(cx + r * std::cos(a0), cy + r * std::sin(a0),
+                                       cx + r * std::cos(a1), cy + r * std::sin(a1), red);
         deliverPosted(f);
     }
     state.SetLabel("dpr " + std::to_string(rasterDpr(f)).substr(0, 3));
@@ -380,15 +379,16 @@ void everythingOn(Form1& f)
     }
     const QColor pens[3] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
     for (int s = 0; s < 12; ++s) {
-        f.gamen->setDrawWidth(s % 2 ? 6 : 3);
+        f.gamen->raster().setDrawWidth(s % 2 ? 6 : 3);
         const double cx = 80 + 60 * s, cy = 100 + 35 * s;
         for (int k = 0; k < 80; ++k) {
             const double a0 = 0.08 * k, a1 = 0.08 * (k + 1);
-            f.gamen->paintSegment(cx + 50 * std::cos(a0), cy + 40 * std::sin(2 * a0),
-                                  cx + 50 * std::cos(a1), cy + 40 * std::sin(2 * a1), pens[s % 3]);
+            f.gamen->raster().paintSegment(cx + 50 * std::cos(a0), cy + 40 * std::sin(2 * a0),
+                                           cx + 50 * std::cos(a1), cy + 40 * std::sin(2 * a1),
+                                           pens[s % 3]);
         }
     }
-    f.gamen->setDrawWidth(3);
+    f.gamen->raster().setDrawWidth(3);
     // Both continuations shown, the copy of ell drawn beside ell.
     f.Line2[1]->setVisible(true);
     f.Line2[2]->setVisible(true);

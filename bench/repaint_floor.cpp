@@ -25,13 +25,12 @@ class Area : public QWidget {
 public:
     explicit Area(QWidget* parent)
         : QWidget(parent),
-          // The canvas's own scheduler, hooked up as the canvas hooks it, with the canvas's
-          // default least interval (none): the same rule decides when a repaint goes out.
+          // The canvas's own scheduler, hooked up as the canvas hooks it: the same rule
+          // decides when a repaint goes out.
           scheduler_(QRect(0, 0, 802, 626),
                      {[this](const QRect& r) { update(r); },
                       [this](int ms) { timer_.start(ms, Qt::PreciseTimer, this); },
-                      [this] { timer_.stop(); }, [this] { return clock_.nsecsElapsed(); },
-                      [] { return qint64(0); }})
+                      [this] { timer_.stop(); }, [this] { return clock_.nsecsElapsed(); }})
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         line_ = qEnvironmentVariableIntValue("REPAINT_FLOOR_LINE") == 1;

@@ -143,7 +143,7 @@ private:
     rt::Printer::QueueState state_;
     // The window as it was, put back when no page comes of the print.
     QString oldCaption_;
-    rt::Canvas::Background oldBackground_;
+    rt::Raster::Background oldBackground_;
 };
 
 // The window's printing: the queue the user chose where there is no default, kept until the
@@ -277,9 +277,9 @@ void Print::printPage()
 {
     phase_ = Phase::Handing;
     oldCaption_ = view_.Label5->caption();
-    oldBackground_ = view_.gamen->backgroundState();
+    oldBackground_ = view_.gamen->raster().backgroundState();
     view_.Label5->setCaption(texts::kNameCaption + name_);
-    view_.gamen->rasterToBackground();
+    view_.gamen->raster().toBackground();
     printer().setOrientation(rt::Printer::Landscape);
     if (file_.isEmpty())
         printer().setQueue(queue_);
@@ -332,7 +332,7 @@ void Print::submitTimedOut()
 void Print::restoreWindow()
 {
     view_.Label5->setCaption(oldCaption_);
-    view_.gamen->restoreBackground(oldBackground_);
+    view_.gamen->raster().restoreBackground(oldBackground_);
 }
 
 void Print::finish(const QString& told)

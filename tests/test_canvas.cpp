@@ -33,6 +33,14 @@ QImage paintAll(Form1& f, qreal dpr)
     return img;
 }
 
+// A repaint is asked for and not yet painted: what changes now waits for the event loop's
+// next turn, to be seen in the canvas's dirty region.
+void holdRepaints(Form1& f)
+{
+    QApplication::processEvents();  // what was asked before is painted
+    f.gamen->markDirty(QRectF(0, 0, 1, 1));
+}
+
 }  // namespace
 
 class TestCanvas : public QObject {
@@ -53,8 +61,8 @@ private slots:
         tools::gridToggle(f.toolView());
         f.Line4[0]->setEnds(30, 600, 780, 40);
         f.Line2[1]->setVisible(true);
-        f.gamen->setDrawWidth(6);
-        f.gamen->paintSegment(100, 100, 700, 500, QColor(0, 255, 0));
+        f.gamen->raster().setDrawWidth(6);
+        f.gamen->raster().paintSegment(100, 100, 700, 500, QColor(0, 255, 0));
         const QImage full = paintAll(f, dpr);
 
         const QRegion area = QRegion(13, 7, 40, 31) + QRegion(301, 263, 57, 19) +
@@ -123,24 +131,24 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(bool, stroke);
         Form1 f;
-        rt::Canvas::Background kept;
+        rt::Raster::Background kept;
         for (QChar step : steps) {
             switch (step.toLatin1()) {
             case 's':
-                f.gamen->setDrawWidth(6);
-                f.gamen->paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
+                f.gamen->raster().setDrawWidth(6);
+                f.gamen->raster().paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
                 break;
-            case 'b': f.gamen->rasterToBackground(); break;
-            case 'k': kept = f.gamen->backgroundState(); break;
-            case 'r': f.gamen->restoreBackground(kept); break;
-            case 'c': f.gamen->clearRaster(); break;
+            case 'b': f.gamen->raster().toBackground(); break;
+            case 'k': kept = f.gamen->raster().backgroundState(); break;
+            case 'r': f.gamen->raster().restoreBackground(kept); break;
+            case 'c': f.gamen->raster().clear(); break;
             }
         }
-        const qreal dpr = f.gamen->raster().devicePixelRatio();
+        const qreal dpr = f.gamen->raster().image().devicePixelRatio();
         const QImage img = paintAll(f, dpr);
         for (const QPoint at : {QPoint(710, 30), QPoint(770, 31), QPoint(740, 60)}) {
             const QPoint dev = at * dpr;
-            QCOMPARE(img.pixel(dev), f.gamen->raster().pixel(dev));
+            QCOMPARE(img.pixel(dev), f.gamen->raster().image().pixel(dev));
         }
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr) == qRgb(0, 255, 0), stroke);
     }
@@ -152,17 +160,16 @@ private slots:
         Form1 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.gamen->setDrawWidth(6);
-        f.gamen->paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
-        const rt::Raster::State kept = f.gamen->rasterState();
-        f.gamen->clearRaster();
-        f.gamen->paintSegment(600, 610, 700, 610, QColor(255, 0, 0));
+        f.gamen->raster().setDrawWidth(6);
+        f.gamen->raster().paintSegment(700, 30, 780, 30, QColor(0, 255, 0));
+        const rt::Raster::State kept = f.gamen->raster().snapshot();
+        f.gamen->raster().clear();
+        f.gamen->raster().paintSegment(600, 610, 700, 610, QColor(255, 0, 0));
         QTRY_VERIFY(f.gamen->dirtyRegion().isEmpty());
-        f.gamen->setFrameInterval(1'000'000'000);  // keep the repaint waiting
-        QTest::qWait(5);
-        f.gamen->restoreRaster(kept);
-        QCOMPARE(f.gamen->strokeCount(), size_t(1));
-        const qreal dpr = f.gamen->raster().devicePixelRatio();
+        holdRepaints(f);  // keep the repaint waiting
+        f.gamen->raster().restore(kept);
+        QCOMPARE(f.gamen->raster().strokeCount(), size_t(1));
+        const qreal dpr = f.gamen->raster().image().devicePixelRatio();
         const QImage img = paintAll(f, dpr);
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr), qRgb(0, 255, 0));
         QCOMPARE(img.pixel(QPoint(650, 610) * dpr), qRgb(255, 255, 255));
@@ -201,30 +208,23 @@ private slots:
         QVERIFY(!painted.contains(QPoint(60, 60) + frame));
     }
 
-    // A drag's moves: the figure follows each of them at once. By default the canvas paints
-    // each move at the event loop's next turn, and moves that come faster than one every
-    // 3 ms at least every other one; with a least interval it is painted at most once an
-    // interval. Either way the last move reaches the screen, nothing is left waiting, and a
+    // A drag's moves: the figure follows each of them at once. The canvas paints each move at
+    // the event loop's next turn, and moves that come faster than one every 3 ms at least
+    // every other one. The last move reaches the screen, nothing is left waiting, and a
     // change after a pause is painted without waiting.
-    void repaintsEachMoveOrOncePerInterval_data()
+    void repaintsEachMove_data()
     {
-        QTest::addColumn<qint64>("interval");  // ns; -1 leaves the canvas's default
-        QTest::addColumn<int>("waitMs");       // between moves, at least
-        QTest::newRow("default, 4 ms apart: every move") << qint64(-1) << 4;
-        QTest::newRow("default, 1 ms apart: every other at least") << qint64(-1) << 1;
-        QTest::newRow("a 60 Hz frame") << qint64(16'666'667) << 1;
+        QTest::addColumn<int>("waitMs");  // between moves, at least
+        QTest::newRow("4 ms apart: every move") << 4;
+        QTest::newRow("1 ms apart: every other at least") << 1;
     }
-    void repaintsEachMoveOrOncePerInterval()
+    void repaintsEachMove()
     {
-        QFETCH(qint64, interval);
         QFETCH(int, waitMs);
         Form1 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QApplication::processEvents();
-        if (interval >= 0) f.gamen->setFrameInterval(interval);
-        const qint64 frame = f.gamen->frameInterval();
-        if (interval < 0) QCOMPARE(frame, qint64(0));
         PaintSpy spy;
         f.gamen->installEventFilter(&spy);
 
@@ -249,68 +249,29 @@ private slots:
         // The last move's ell reaches the screen, and nothing is left waiting.
         QTRY_VERIFY(spy.painted.contains(QPoint(int(x), 130) + frameOffset) &&
                     f.gamen->dirtyRegion().isEmpty());
-        QTest::qWait(int(3 * frame / 1'000'000) + 5);
+        QTest::qWait(5);
         QVERIFY(f.gamen->dirtyRegion().isEmpty());
         const QString counts = QString("%1 moves in %2 ms, %3 repaints")
                                    .arg(moves)
                                    .arg(double(elapsed) / 1e6)
                                    .arg(spy.paints);
-        if (frame == 0 && waitMs >= 3) {
+        if (waitMs >= 3) {
             // Each move changed ell, and each was painted before the next came.
             QVERIFY2(spy.paints >= moves, qPrintable(counts));
-        } else if (frame == 0) {
+        } else {
             // A move waits for the next one at most.
             QVERIFY2(2 * spy.paints >= moves, qPrintable(counts));
-        } else {
-            const qint64 allowed = clock.nsecsElapsed() / frame + 2;
-            QVERIFY2(spy.paints <= allowed && spy.paints >= 2,
-                     qPrintable(counts + QString(", at most %1 allowed").arg(allowed)));
-            QVERIFY(moves > spy.paints);
         }
         testutil::release(f, x, 125);
 
-        // After a pause of more than an interval the next change is painted at the event
-        // loop's next turn.
-        QTest::qWait(int(2 * frame / 1'000'000) + 1);
+        // After a pause the next change is painted at the event loop's next turn.
+        QTest::qWait(1);
         spy.paints = 0;
         spy.painted = QRegion();
         f.Label2[5]->setLeft(640);
         QApplication::processEvents();
         QCOMPARE(spy.paints, 1);
         QVERIFY(spy.painted.contains(QPoint(650, 480) + frameOffset));
-    }
-
-    // A change within the least interval of the last repaint waits for the interval's end,
-    // measured from that repaint, and is painted then by the timer, with no move to take it;
-    // not a whole interval later.
-    void waitingChangeGoesAtTheIntervalsEnd()
-    {
-        Form1 f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const int frameMs = 200;
-        f.gamen->setFrameInterval(qint64(frameMs) * 1'000'000);
-        QTest::qWait(frameMs + 10);
-        PaintSpy spy;
-        f.gamen->installEventFilter(&spy);
-        testutil::move(f, 400, 125, Qt::NoButton);
-        testutil::press(f, 400, 125);
-        QTest::qWait(frameMs + 10);
-        spy.paints = 0;
-        testutil::move(f, 410, 125);  // after a pause: painted at once
-        QApplication::processEvents();
-        QCOMPARE(spy.paints, 1);
-        QElapsedTimer clock;
-        clock.start();
-        testutil::move(f, 420, 125);  // within the interval: waits
-        QTest::qWait(frameMs / 4);
-        QCOMPARE(spy.paints, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(spy.paints, 2, 10 * frameMs);
-        QVERIFY2(clock.elapsed() >= frameMs - 5 && clock.elapsed() < 2 * frameMs,
-                 qPrintable(QString("painted %1 ms after the repaint").arg(clock.elapsed())));
-        QVERIFY(spy.painted.contains(QPoint(420, 130) + QPoint(2, 2)));
-        QVERIFY(f.gamen->dirtyRegion().isEmpty());
-        testutil::release(f, 420, 125);
     }
 
     // The area waiting to be painted is kept as a few rectangles, each change inside them.
@@ -320,7 +281,7 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QApplication::processEvents();
-        f.gamen->setFrameInterval(1'000'000'000);  // keep the changes waiting
+        holdRepaints(f);  // keep the changes waiting
         const QRect marks[] = {{10, 10, 20, 20},  {700, 20, 30, 10},  {400, 300, 5, 5},
                                {20, 590, 10, 30}, {760, 600, 40, 20}, {410, 290, 8, 8}};
         QRegion marked;
@@ -358,7 +319,7 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QApplication::processEvents();
-        f.gamen->setFrameInterval(1'000'000'000);  // keep the changes waiting
+        holdRepaints(f);  // keep the changes waiting
         rt::LineItem* ell = f.Line1[3];
         const QImage before = paintAll(f, 1);
         const QRectF oldBox = ell->bounds();
@@ -404,7 +365,8 @@ private slots:
                     spy.painted.contains(QPoint(500, 500) +
                                          QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame)));
         testutil::release(f, 500, 500);
-        QCOMPARE(f.gamen->raster().pixel(300, 300), qRgb(255, 0, 0));  // the stroke was drawn
+        // The stroke was drawn.
+        QCOMPARE(f.gamen->raster().image().pixel(300, 300), qRgb(255, 0, 0));
         qint64 area = 0;
         for (const QRect& r : spy.painted) area += qint64(r.width()) * r.height();
         // Each repaint's segments join into one box along the stroke: a thin band, against

@@ -260,7 +260,7 @@ private slots:
         // it comes up, nor once the user is back in the window with no button.
         const WindowState before = s;
         const float lineEnd = f().Line4[0]->X2();
-        const QImage raster = f().gamen->raster();
+        const QImage raster = f().gamen->raster().image();
         if (stillHeld) {
             move(f(), 700, 550);
             release(f(), 700, 550);
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(f().Line4[0]->X2(), lineEnd);
         for (rt::LineItem* l : f().Line4)
             if (l != f().Line4[0]) QCOMPARE(l->X1(), 1000.f);
-        QVERIFY(f().gamen->raster() == raster);
+        QVERIFY(f().gamen->raster().image() == raster);
         QVERIFY(!anythingRed(f()));
         QCOMPARE(s.penDown, 0);
         QCOMPARE(s.lineDrawing, 0);
@@ -321,9 +321,9 @@ private slots:
         QVERIFY(f().Check1[0]->isChecked());
         QCOMPARE(f().Line4[0]->X2(), 650.f);
         QCOMPARE(s.penDown, 0);
-        const QImage raster = f().gamen->raster();
+        const QImage raster = f().gamen->raster().image();
         move(f(), 700, 500);  // the button still down: no stroke began without a press
-        QVERIFY(f().gamen->raster() == raster);
+        QVERIFY(f().gamen->raster().image() == raster);
         release(f(), 700, 500);
         QCOMPARE(s.lineSlot, 2);  // picked at the finish of line 1; untouched by memo mode
     }

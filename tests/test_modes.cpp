@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(s.gridOn, 0);
         QVERIFY(rasterIsWhite(*f));
         QVERIFY(!f->Shape1->visible());
-        QCOMPARE(f->gamen->drawWidth(), 3);
+        QCOMPARE(f->gamen->raster().drawWidth(), 3);
         QVERIFY(!rt::isBold(f->Command3));
         QVERIFY(!rt::isBold(f->Command4));
         QVERIFY(!rt::isBold(f->Command5));

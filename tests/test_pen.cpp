@@ -12,7 +12,7 @@ using toolstest::Driver;
 
 namespace {
 
-QRgb rasterAt(const Form1& f, int x, int y) { return f.gamen->raster().pixel(x, y); }
+QRgb rasterAt(const Form1& f, int x, int y) { return f.gamen->raster().image().pixel(x, y); }
 
 // A stroke through the given points: press at the first, a move to each further one, release.
 void stroke(Form1& f, const QList<QPointF>& pts)
@@ -101,7 +101,7 @@ private slots:
                                      {600.75, 615}, {560, 590}};
         stroke(*f, path);
         const QRgb colour = rt::paletteColor(f->st.penColor).rgb();
-        const double w = f->gamen->drawWidth();
+        const double w = f->gamen->raster().drawWidth();
         for (qsizetype i = 1; i < path.size(); ++i) {
             const QPointF a = path[i - 1], b = path[i];
             const double len = QLineF(a, b).length();
@@ -147,13 +147,13 @@ private slots:
         QRgb background = qRgb(255, 255, 255);
         if (eraser) {
             // Something to erase: a wide black band.
-            f->gamen->setDrawWidth(40);
-            f->gamen->paintSegment(250, 600, 550, 600, Qt::black);
+            f->gamen->raster().setDrawWidth(40);
+            f->gamen->raster().paintSegment(250, 600, 550, 600, Qt::black);
             background = qRgb(0, 0, 0);
         }
         QVERIFY(toolstest::click(f->Option1[size_t(pen)]));
         QTEST(f->st.penColor, "paletteIndex");
-        QCOMPARE(f->gamen->drawWidth(), width);
+        QCOMPARE(f->gamen->raster().drawWidth(), width);
         QCOMPARE(f->Shape1->visible(), circle);
         if (circle) {
             QCOMPARE(f->Shape1->width(), float(width));

@@ -23,7 +23,7 @@ private slots:
     // of pure colour with white on either side, on the raster and on the painted canvas alike.
     void thinStrokeIsSharp()
     {
-        const QImage& raster = f->gamen->raster();
+        const QImage& raster = f->gamen->raster().image();
         QCOMPARE(raster.devicePixelRatio(), 2.0);
         QCOMPARE(raster.size(), QSize(2 * rt::Canvas::kWidth, 2 * rt::Canvas::kHeight));
 

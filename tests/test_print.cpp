@@ -102,9 +102,9 @@ struct FakePrinter final : rt::Printer {
         calls << QStringLiteral("printWindow");
         if (failPrint) return false;
         auto& f = static_cast<Form1&>(window);
-        const QImage* bg = f.gamen->background();
-        pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster(), orient, outputFile,
-                      outputFile.isEmpty() ? queue : outputFile, title});
+        const QImage* bg = f.gamen->raster().background();
+        pages.append({f.Label5->caption(), bg && *bg == f.gamen->raster().image(), orient,
+                      outputFile, outputFile.isEmpty() ? queue : outputFile, title});
         open = true;
         return true;
     }
@@ -138,9 +138,9 @@ struct Snapshot {
     QImage raster;
     std::optional<QImage> background;
     explicit Snapshot(const Form1& f)
-        : caption(f.Label5->caption()), raster(f.gamen->raster().copy())
+        : caption(f.Label5->caption()), raster(f.gamen->raster().image().copy())
     {
-        if (const QImage* bg = f.gamen->background()) background = bg->copy();
+        if (const QImage* bg = f.gamen->raster().background()) background = bg->copy();
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -148,13 +148,13 @@ struct Snapshot {
 // Some strokes on the raster, as the pens leave them.
 void strokes(Form1& f, const QColor& c, double y)
 {
-    f.gamen->setDrawWidth(6);
-    f.gamen->paintSegment(100, y, 300, y, c);
+    f.gamen->raster().setDrawWidth(6);
+    f.gamen->raster().paintSegment(100, y, 300, y, c);
 }
 
 QRgb rasterAt(const Form1& f, int x, int y)
 {
-    const QImage& r = f.gamen->raster();
+    const QImage& r = f.gamen->raster().image();
     const qreal dpr = r.devicePixelRatio();
     return r.pixel(int(x * dpr), int(y * dpr));
 }
@@ -609,10 +609,11 @@ private slots:
         auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         // A thick pen stroke, part of it erased, and beside it a straight line of the same
         // width and colour, which the page gets as a line.
-        f.gamen->setDrawWidth(6);
-        for (int x = 100; x < 300; x += 4) f.gamen->paintSegment(x, 100, x + 4, 100, Qt::red);
-        f.gamen->setDrawWidth(25);
-        f.gamen->paintSegment(250, 100, 250, 100, Qt::white);
+        f.gamen->raster().setDrawWidth(6);
+        for (int x = 100; x < 300; x += 4)
+            f.gamen->raster().paintSegment(x, 100, x + 4, 100, Qt::red);
+        f.gamen->raster().setDrawWidth(25);
+        f.gamen->raster().paintSegment(250, 100, 250, 100, Qt::white);
         rt::LineItem* line = f.Line4[0];
         line->setEnds(100, 200, 300, 200);
         line->setWidth(6);
@@ -1046,7 +1047,8 @@ private slots:
         }
         // The same page as a printer gets, with the name on it.
         QCOMPARE(f.Label5->caption(), QStringLiteral("名前：花子"));
-        QVERIFY(f.gamen->background() && *f.gamen->background() == f.gamen->raster());
+        QVERIFY(f.gamen->raster().background() &&
+                *f.gamen->raster().background() == f.gamen->raster().image());
         const PdfInfo info = pdfInfo(file);
         QCOMPARE(info.pages, 1);
         QVERIFY(info.width > info.height);
@@ -1350,23 +1352,24 @@ private slots:
         script(f, {QStringLiteral("一郎"), QStringLiteral("二郎")});
         auto* printer = pdfPrinter(f, dir.filePath(QStringLiteral("page.pdf")));
         rt::Canvas& c = *f.gamen;
-        c.setDrawWidth(3);
-        for (int i = 0; i < 10; ++i) c.paintSegment(100 + i, 100, 101 + i, 100, Qt::red);
+        c.raster().setDrawWidth(3);
+        for (int i = 0; i < 10; ++i) c.raster().paintSegment(100 + i, 100, 101 + i, 100, Qt::red);
         f.Command6->click();
         QVERIFY(printDone(f));
-        QCOMPARE(c.strokeCount(), size_t(10));
+        QCOMPARE(c.raster().strokeCount(), size_t(10));
         // After the initial screen only what the background picture needs is kept.
-        for (int i = 0; i < 50; ++i) c.paintSegment(100, 200 + i, 100, 201 + i, Qt::blue);
-        QCOMPARE(c.strokeCount(), size_t(60));
+        for (int i = 0; i < 50; ++i) c.raster().paintSegment(100, 200 + i, 100, 201 + i, Qt::blue);
+        QCOMPARE(c.raster().strokeCount(), size_t(60));
         ShowInitialScreen(f);
-        QCOMPARE(c.strokeCount(), size_t(10));
-        QVERIFY(c.strokes().has_value());
+        QCOMPARE(c.raster().strokeCount(), size_t(10));
+        QVERIFY(c.raster().strokes().has_value());
 
         // Past its bound the record is dropped, and the page shows the raster's pixels instead.
-        for (size_t i = 0; i <= rt::Canvas::kMaxStrokes; ++i)
-            c.paintSegment(200 + double(i % 300), 300, 201 + double(i % 300), 300, Qt::red);
-        QVERIFY(!c.strokes().has_value());
-        QCOMPARE(c.strokeCount(), size_t(0));
+        for (size_t i = 0; i <= rt::Raster::kMaxStrokes; ++i)
+            c.raster().paintSegment(200 + double(i % 300), 300, 201 + double(i % 300), 300,
+                                    Qt::red);
+        QVERIFY(!c.raster().strokes().has_value());
+        QCOMPARE(c.raster().strokeCount(), size_t(0));
         f.Command6->click();
         QVERIFY(printDone(f));
         const QImage page = pdfPage(printer->file, 60, dir.filePath(QStringLiteral("page")));
@@ -1377,8 +1380,8 @@ private slots:
                                  int(win.top() + (origin.y() + 300) * s))));
         // A new initial screen starts from the picture of that print, whose record is gone too.
         ShowInitialScreen(f);
-        QVERIFY(!c.strokes().has_value());
-        QCOMPARE(c.strokeCount(), size_t(0));
+        QVERIFY(!c.raster().strokes().has_value());
+        QCOMPARE(c.raster().strokeCount(), size_t(0));
     }
 
     // --- the real message box and save dialog ---------------------------------------------

@@ -299,8 +299,8 @@ private slots:
 
         Form1 f;  // with the real printer
         Dialogs d = script(f, {QStringLiteral("テスト"), QStringLiteral("二回目")});
-        f.gamen->setDrawWidth(6);
-        f.gamen->paintSegment(100, 100, 300, 100, Qt::red);
+        f.gamen->raster().setDrawWidth(6);
+        f.gamen->raster().paintSegment(100, 100, 300, 100, Qt::red);
         auto* choose = d.messages;
         if (setup == QLatin1String("choice")) {
             // Take the target from the list the user is offered.
@@ -346,7 +346,7 @@ private slots:
         }
         if (!other.isEmpty()) QVERIFY(jobs(other, false).isEmpty());
         QCOMPARE(f.Label5->caption(), labelWritten ? QStringLiteral("名前：テスト") : QString());
-        QCOMPARE(f.gamen->hasBackground(), labelWritten);
+        QCOMPARE(f.gamen->raster().hasBackground(), labelWritten);
         if (setup == QLatin1String("reject")) {
             QVERIFY(waiting.isEmpty());
         } else if (setup != QLatin1String("fail")) {
@@ -504,7 +504,7 @@ private slots:
                      told.contains(QLatin1String("%1")) ? told.arg(described) : told);
         }
         QCOMPARE(f.Label5->caption(), labelKept ? QStringLiteral("名前：テスト") : QString());
-        QCOMPARE(f.gamen->hasBackground(), labelKept);
+        QCOMPARE(f.gamen->raster().hasBackground(), labelKept);
 
         // The jobs in CUPS.
         QStringList all = jobs(queue, false) + jobs(queue, true);
@@ -591,8 +591,8 @@ private slots:
 
         Form1 f;  // with the real printer
         Dialogs d = script(f, {QStringLiteral("テスト")});
-        f.gamen->setDrawWidth(6);
-        f.gamen->paintSegment(100, 100, 300, 100, Qt::red);
+        f.gamen->raster().setDrawWidth(6);
+        f.gamen->raster().paintSegment(100, 100, 300, 100, Qt::red);
         f.Command6->click();
         QVERIFY(printDone(f));
         QVERIFY2(d.messages->titles.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));

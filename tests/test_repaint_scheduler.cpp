@@ -13,18 +13,16 @@ constexpr qint64 kMs = 1'000'000;
 // Stands in for the widget: records the repaints asked for and the timer's state.
 struct Host {
     qint64 now = 1000 * kMs;
-    qint64 frame = 16 * kMs;
     std::vector<QRect> repaints;
     int timerMs = -1;  // running, with this delay; -1 stopped
     int timerStarts = 0;
-    rt::RepaintScheduler s{
-        QRect(0, 0, 802, 626),
-        {[this](const QRect& r) { repaints.push_back(r); },
-         [this](int ms) {
-             timerMs = ms;
-             ++timerStarts;
-         },
-         [this] { timerMs = -1; }, [this] { return now; }, [this] { return frame; }}};
+    rt::RepaintScheduler s{QRect(0, 0, 802, 626),
+                           {[this](const QRect& r) { repaints.push_back(r); },
+                            [this](int ms) {
+                                timerMs = ms;
+                                ++timerStarts;
+                            },
+                            [this] { timerMs = -1; }, [this] { return now; }}};
 
     QRegion repainted() const
     {
@@ -46,63 +44,8 @@ struct Host {
 class TestRepaintScheduler : public QObject {
     Q_OBJECT
 private slots:
-    // The first change after a pause is handed over at once; changes within the least
-    // interval of the last repaint wait together for its end, measured from that repaint,
-    // handed over by the timer, or by a pointer move that comes past the end first.
-    void pacing()
-    {
-        Host h;
-        h.s.mark(QRectF(10, 10, 20, 20));
-        QCOMPARE(h.repainted(), QRegion(10, 10, 20, 20));
-        QCOMPARE(h.timerMs, -1);
-        h.paint();
-
-        h.now += 5 * kMs;
-        h.s.mark(QRectF(100, 100, 10, 10));
-        QVERIFY(h.repaints.empty());
-        QCOMPARE(h.timerMs, 11);  // the interval's end: 16 ms from the repaint, not 32
-        h.now += 1 * kMs;
-        h.s.mark(QRectF(300, 300, 10, 10));  // joins the waiting one
-        QCOMPARE(h.timerStarts, 1);
-        h.now += 9 * kMs;  // 15 ms since the repaint: a move does not hand it over yet
-        h.s.pointerMoved();
-        QVERIFY(h.repaints.empty());
-        h.now += 1 * kMs;
-        h.s.timerFired();
-        QCOMPARE(h.repainted(), QRegion(100, 100, 10, 10) + QRegion(300, 300, 10, 10));
-        QCOMPARE(h.timerMs, -1);
-        QVERIFY(h.s.dirtyRegion().isEmpty());
-        h.paint();
-
-        // The timer counts whole milliseconds: 15.5 ms after the repaint it waits 1 ms, and a
-        // move at 16 ms takes the change along before it ends.
-        h.now += 15 * kMs + kMs / 2;
-        h.s.mark(QRectF(50, 50, 5, 5));
-        QCOMPARE(h.timerMs, 1);
-        h.now += kMs / 2;
-        h.s.pointerMoved();
-        QCOMPARE(h.repainted(), QRegion(50, 50, 5, 5));
-        QCOMPARE(h.timerMs, -1);
-        h.s.timerFired();  // a late tick of the stopped timer hands over nothing
-        QCOMPARE(h.repaints.size(), size_t(1));
-        h.paint();
-
-        // A change a whole interval or more after the repaint goes at once.
-        h.now += 16 * kMs;
-        h.s.mark(QRectF(60, 60, 5, 5));
-        QCOMPARE(h.repainted(), QRegion(60, 60, 5, 5));
-        QCOMPARE(h.timerStarts, 2);
-        h.paint();
-
-        // A pointer move with nothing waiting hands over nothing and starts nothing.
-        h.now += 100 * kMs;
-        h.s.pointerMoved();
-        QVERIFY(h.repaints.empty());
-        QCOMPARE(h.timerMs, -1);
-    }
-
     // What changes after the repaint was asked for goes into the same repaint when the toolkit
-    // is about to paint; what changes while it paints waits the least interval for the next.
+    // is about to paint; what changes while it paints is asked for as the painting begins.
     void changesJoinTheRepaintAskedFor()
     {
         Host h;
@@ -113,35 +56,33 @@ private slots:
         QCOMPARE(h.timerMs, -1);
         h.s.updateRequested();
         QCOMPARE(h.repainted(), QRegion(10, 10, 20, 20) + QRegion(400, 400, 20, 20));
+        h.repaints.clear();
         h.s.mark(QRectF(600, 100, 5, 5));
+        QVERIFY(h.repaints.empty());
         h.s.painting();
-        QCOMPARE(h.timerMs, 16);
-        QCOMPARE(h.s.dirtyRegion(), QRegion(600, 100, 5, 5));
+        QCOMPARE(h.timerMs, -1);
+        QCOMPARE(h.repainted(), QRegion(600, 100, 5, 5));
+        QVERIFY(h.s.dirtyRegion().isEmpty());
     }
 
-    // With no frame interval each change goes at once; shown anew, nothing waits.
-    void noIntervalAndReset()
+    // Each change after a repaint goes at once, with no timer; a pointer move with nothing
+    // waiting hands over nothing.
+    void eachChangeAtOnce()
     {
         Host h;
-        h.frame = 0;
         h.s.mark(QRectF(10, 10, 5, 5));
         h.paint();
         h.s.mark(QRectF(20, 20, 5, 5));
         QCOMPARE(h.repainted(), QRegion(20, 20, 5, 5));
-        h.paint();
-
-        h.frame = 16 * kMs;
-        h.s.mark(QRectF(30, 30, 5, 5));
-        QCOMPARE(h.timerMs, 16);
-        h.s.reset();
         QCOMPARE(h.timerMs, -1);
-        QVERIFY(h.s.dirtyRegion().isEmpty());
+        h.paint();
         h.now += 100 * kMs;
-        h.s.mark(QRectF(40, 40, 5, 5));
-        QCOMPARE(h.repainted(), QRegion(40, 40, 5, 5));  // asked again at once
+        h.s.pointerMoved();
+        QVERIFY(h.repaints.empty());
+        QCOMPARE(h.timerMs, -1);
     }
 
-    // Pointer moves with no least interval: one that comes within the pairing gap of a move
+    // Pointer moves: one that comes within the pairing gap of a move
     // that went out on its own waits for the next move, which takes it along, or for the
     // timer, or for the release; the move after a pair goes out at once again.
     void movesInPairs_data()
@@ -162,7 +103,6 @@ private slots:
         QFETCH(QList<double>, gapsMs);
         QFETCH(QList<int>, repaintsAfter);
         Host h;
-        h.frame = 0;
         int asked = 0;
         double x = 100;
         auto move = [&] {
@@ -186,33 +126,39 @@ private slots:
         }
     }
 
-    // A held move goes out by the timer when no move comes, or at the release at once.
+    // A held move goes out by the timer when no move comes, or at the release at once; shown
+    // anew, nothing waits and nothing goes.
+    void heldMoveEnds_data()
+    {
+        QTest::addColumn<int>("ending");  // 0 timer, 1 release, 2 shown anew
+        QTest::newRow("by the timer") << 0;
+        QTest::newRow("at the release") << 1;
+        QTest::newRow("shown anew") << 2;
+    }
     void heldMoveEnds()
     {
-        for (const bool byRelease : {false, true}) {
-            Host h;
-            h.frame = 0;
-            h.s.moveBegins();
-            h.s.mark(QRectF(10, 10, 5, 5));
-            h.s.pointerMoved();
-            h.paint();
-            h.now += 1 * kMs;
-            h.s.moveBegins();
-            h.s.mark(QRectF(12, 10, 5, 5));
-            h.s.pointerMoved();
-            QVERIFY(h.repaints.empty());
-            QCOMPARE(h.timerMs, rt::RepaintScheduler::kPairWaitMs);
-            if (byRelease)
-                h.s.pointerReleased();
-            else
-                h.s.timerFired();
-            QCOMPARE(h.repainted(), QRegion(12, 10, 5, 5));
-            QCOMPARE(h.timerMs, -1);
-            h.paint();
-            // Anything else that changes then is painted at once, as ever.
-            h.s.mark(QRectF(300, 300, 5, 5));
-            QCOMPARE(h.repainted(), QRegion(300, 300, 5, 5));
-        }
+        QFETCH(int, ending);
+        Host h;
+        h.s.moveBegins();
+        h.s.mark(QRectF(10, 10, 5, 5));
+        h.s.pointerMoved();
+        h.paint();
+        h.now += 1 * kMs;
+        h.s.moveBegins();
+        h.s.mark(QRectF(12, 10, 5, 5));
+        h.s.pointerMoved();
+        QVERIFY(h.repaints.empty());
+        QCOMPARE(h.timerMs, rt::RepaintScheduler::kPairWaitMs);
+        if (ending == 0) h.s.timerFired();
+        if (ending == 1) h.s.pointerReleased();
+        if (ending == 2) h.s.reset();
+        QCOMPARE(h.repainted(), ending == 2 ? QRegion() : QRegion(12, 10, 5, 5));
+        QCOMPARE(h.timerMs, -1);
+        QVERIFY(h.s.dirtyRegion().isEmpty());
+        h.paint();
+        // Anything else that changes then is painted at once, as ever.
+        h.s.mark(QRectF(300, 300, 5, 5));
+        QCOMPARE(h.repainted(), QRegion(300, 300, 5, 5));
     }
 
     // The waiting area is at most a few rectangles holding every change, overlapping ones

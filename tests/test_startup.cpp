@@ -45,7 +45,7 @@ QString snapshot(Form1& f)
     lines(f.Line6);
     for (auto* l : f.Label2) s << l->left() << ',' << l->top() << ';';
     for (auto* p : f.Image1) s << p->left() << ',' << p->top() << ';';
-    s << f.Label5->caption() << f.Shape1->visible() << f.gamen->drawWidth() << '\n';
+    s << f.Label5->caption() << f.Shape1->visible() << f.gamen->raster().drawWidth() << '\n';
     for (auto* o : f.Option1) s << o->isEnabled() << o->isChecked();
     for (auto* o : f.Option2) s << o->isEnabled() << o->isChecked();
     for (auto* c : f.Check1) s << c->isChecked();
@@ -171,7 +171,7 @@ private slots:
         Form1 f;
         QCOMPARE(f.st.lineColor, int16_t(0));
         QCOMPARE(f.st.penColor, 12);
-        QCOMPARE(f.gamen->drawWidth(), 3);
+        QCOMPARE(f.gamen->raster().drawWidth(), 3);
         QVERIFY(!f.Shape1->visible());
         QCOMPARE(f.options->selected(), f.Option2[3]);
         QVERIFY(!f.Option1[0]->isChecked());
@@ -185,8 +185,8 @@ private slots:
         QVERIFY(f.Label5->caption().isEmpty());
         QCOMPARE(f.Label5->left(), 16.f);
         QCOMPARE(f.Label5->top(), 16.f);
-        QVERIFY(!f.gamen->hasBackground());
-        const QImage& raster = f.gamen->raster();
+        QVERIFY(!f.gamen->raster().hasBackground());
+        const QImage& raster = f.gamen->raster().image();
         for (int y = 0; y < raster.height(); y += 7)
             for (int x = 0; x < raster.width(); x += 7)
                 QVERIFY(testutil::isWhite(raster.pixel(x, y)));
@@ -293,8 +293,8 @@ private slots:
         f.Line4[2]->setX1(10);  // a standing straight line; its y's stay when parked
         f.Line4[2]->setX2(300);
         rt::setCheckValue(f.Check1[2], 1);
-        f.gamen->setDrawWidth(25);
-        f.gamen->paintSegment(100, 100, 400, 400, rt::paletteColor(10));
+        f.gamen->raster().setDrawWidth(25);
+        f.gamen->raster().paintSegment(100, 100, 400, 400, rt::paletteColor(10));
 
         f.Command1->click();
         QCOMPARE(snapshot(f), atStart);

@@ -48,7 +48,7 @@ void eraserStroke(Form1& f, QPointF from, QPointF to, const std::function<void()
 
 QRgb rasterAt(Form1& f, int x, int y)
 {
-    const QImage& r = f.gamen->raster();
+    const QImage& r = f.gamen->raster().image();
     const qreal dpr = r.devicePixelRatio();
     return r.pixel(int(x * dpr), int(y * dpr));
 }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         int drawn = 0;
         eraserStroke(*f, {300, 450}, {500, 450}, [&] {
             shown = f->Shape1->visible() && f->Shape1->width() == float(width);
-            drawn = f->gamen->drawWidth();
+            drawn = f->gamen->raster().drawWidth();
         });
         QVERIFY2(shown, "the eraser circle of the row's width shows while erasing");
         QCOMPARE(drawn, width);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         testutil::move(*f, 310, 300, Qt::NoButton);
         QVERIFY(!f->Shape1->visible());
         QCOMPARE(f->st.penColor, 12);
-        QCOMPARE(f->gamen->drawWidth(), 6);
+        QCOMPARE(f->gamen->raster().drawWidth(), 6);
 
         testutil::drag(*f, 100, 450, 700, 450);
         const undotest::Look drawn = undotest::look(*f);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::keyClick(f.get(), Qt::Key_Z, Qt::ControlModifier);
         COMPARE_LOOK(undotest::look(*f), drawn);
         QCOMPARE(f->st.penColor, 12);
-        QCOMPARE(f->gamen->drawWidth(), 6);
+        QCOMPARE(f->gamen->raster().drawWidth(), 6);
     }
 
     void eraserEndIsThePenElsewhere()

@@ -192,18 +192,18 @@ private Q_SLOTS:
         // and redo; the rest goes back as it was.
         QCOMPARE(run("M D"), QString());
         f->Label5->setCaption(QStringLiteral("山田"));
-        f->gamen->rasterToBackground();
+        f->gamen->raster().toBackground();
         const undotest::Look printed = look(*f);
         QCOMPARE(run("D"), QString());
         key(Qt::Key_Z);
         COMPARE_LOOK(look(*f), printed);
         key(Qt::Key_Z);  // the first stroke goes from the raster, not from the background
         QCOMPARE(f->Label5->caption(), QStringLiteral("山田"));
-        QVERIFY(f->gamen->hasBackground());
+        QVERIFY(f->gamen->raster().hasBackground());
         QCOMPARE(f->st.memoOn, 1);
         QVERIFY(testutil::rasterIsWhite(*f));
         QCOMPARE(run("I"), QString());  // the initial screen still brings the printed strokes
-        QCOMPARE(f->gamen->raster(), *f->gamen->background());
+        QCOMPARE(f->gamen->raster().image(), *f->gamen->raster().background());
     }
 
     void boundedOverManySteps()
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QImage oldestKept;
         const int strokes = 160;
         for (int i = 0; i < strokes; ++i) {
-            if (i == strokes - 100) oldestKept = f->gamen->raster().copy();
+            if (i == strokes - 100) oldestKept = f->gamen->raster().image().copy();
             const double y = 60 + (i % 50) * 11;
             testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3 + i % 3, 3);
             QVERIFY(f->history.bytes() <= f->history.maxBytes());
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(f->history.undoSteps(), size_t(100));
         for (int i = 0; i < 100; ++i) key(Qt::Key_Z);
         QVERIFY(!f->history.canUndo());
-        QCOMPARE(f->gamen->raster(), oldestKept);
+        QCOMPARE(f->gamen->raster().image(), oldestKept);
         for (int i = 0; i < 100; ++i) key(Qt::Key_Y);
         QVERIFY(!f->history.canRedo());
     }

@@ -65,7 +65,7 @@ inline QImage grabCanvas(Form1& f)
 // Whether the canvas's raster is blank: white all over.
 inline bool rasterIsWhite(const Form1& f)
 {
-    const QImage& r = f.gamen->raster();
+    const QImage& r = f.gamen->raster().image();
     QImage white(r.size(), r.format());
     white.fill(Qt::white);
     return r == white;

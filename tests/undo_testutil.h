@@ -32,7 +32,7 @@ struct Look {
 inline Look look(Form1& f)
 {
     if (!f.gamen->gestureHeld()) testutil::move(f, 795, 620, Qt::NoButton);
-    return {windowPicture(f), captureWindow(f), f.gamen->raster(), f.Label5->caption()};
+    return {windowPicture(f), captureWindow(f), f.gamen->raster().image(), f.Label5->caption()};
 }
 
 // The fields and items that differ, by name; empty when the two are the same.

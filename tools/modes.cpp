@@ -72,8 +72,8 @@ void lineToggle(const View& f)
 void resetForInitialScreen(const View& f)
 {
     State& s = f.st;
-    f.gamen->setDrawWidth(3);
-    f.gamen->clearRaster();
+    f.gamen->raster().setDrawWidth(3);
+    f.gamen->raster().clear();
     f.Shape1->setVisible(false);
     // Every caption plain, the grid's first, then the grid's lines hidden as its button hides
     // them; each caption is its flag, so the three flags are 0 from here on.

@@ -24,7 +24,7 @@ void penOption(const View& f, int index)
     const Pen& pen = kPens[index];
     f.Shape1->setVisible(false);
     f.st.penColor = pen.color;
-    f.gamen->setDrawWidth(pen.width);
+    f.gamen->raster().setDrawWidth(pen.width);
     if (pen.eraser) {
         f.Shape1->setVisible(true);
         f.Shape1->setWidth(pen.width);
@@ -39,8 +39,8 @@ void penPress(const View& f, float, float) { f.st.penDown = 1; }
 // where the last one ended, and the round caps close every joint.
 void penMove(const View& f, float x, float y)
 {
-    f.gamen->paintSegment(static_cast<float>(f.pointer.lastX), f.pointer.lastY, x, y,
-                          rt::paletteColor(f.st.penColor));
+    f.gamen->raster().paintSegment(static_cast<float>(f.pointer.lastX), f.pointer.lastY, x, y,
+                                   rt::paletteColor(f.st.penColor));
 }
 
 void penRelease(const View& f)

@@ -20,8 +20,12 @@ Canvas::Canvas(QWidget* parent)
       scheduler_(QRect(0, 0, kWidth, kHeight),
                  {[this](const QRect& r) { update(r.translated(kFrame, kFrame)); },
                   [this](int ms) { frameTimer_.start(ms, Qt::PreciseTimer, this); },
-                  [this] { frameTimer_.stop(); }, [this] { return clock_.nsecsElapsed(); },
-                  [this] { return frameInterval(); }})
+                  [this] { frameTimer_.stop(); }, [this] { return clock_.nsecsElapsed(); }}),
+      gestures_(*this,
+                {[this](QPointF p) { return itemAt(p); }, [this] { setFocusFrame(false); },
+                 [this] { scheduler_.moveBegins(); }, [this] { scheduler_.pointerMoved(); },
+                 [this] { scheduler_.pointerReleased(); }},
+                QPointF(kFrame, kFrame))
 {
     clock_.start();
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -32,31 +36,10 @@ Canvas::Canvas(QWidget* parent)
     // Tab reaches the canvas, a click does not: a pointer user never sees a focus frame.
     setFocusPolicy(Qt::TabFocus);
     raster_.setDpr(devicePixelRatioF());
+    raster_.setChangeHook([this](const QRectF& r) { markDirty(r); });
 }
 
 Canvas::~Canvas() = default;
-
-// --- raster -------------------------------------------------------------------------------
-
-void Canvas::paintSegment(double x1, double y1, double x2, double y2, const QColor& c)
-{
-    markDirty(raster_.paintSegment(x1, y1, x2, y2, drawWidth_, c));
-}
-
-void Canvas::clearRaster()
-{
-    raster_.clear();
-    markDirty(QRectF(0, 0, kWidth, kHeight));
-}
-
-void Canvas::rasterToBackground() { raster_.toBackground(); }
-
-void Canvas::restoreRaster(const Raster::State& s)
-{
-    raster_.restore(s);
-    if (!qFuzzyCompare(devicePixelRatioF(), raster_.dpr())) raster_.setDpr(devicePixelRatioF());
-    markDirty(QRectF(0, 0, kWidth, kHeight));
-}
 
 // --- items --------------------------------------------------------------------------------
 
@@ -140,35 +123,35 @@ void Canvas::paintRasterForScreen(QPainter& p, const QRegion& region) const
         for (const QRect& r : region) p.fillRect(r, Qt::white);
         return;
     }
-    const QImage& img = raster();
+    const QImage& img = raster_.image();
     const qreal dpr = img.devicePixelRatio();
     const QTransform world = p.worldTransform();
     if (dpr > 1 && dpr == std::floor(dpr) && world.type() <= QTransform::TxTranslate) {
         // In device pixels, one to one: the painter's scaled path would stretch the copy.
         p.setWorldTransform(QTransform(1 / dpr, 0, 0, 1 / dpr, world.dx(), world.dy()));
         for (const QRect& r : region) {
-            const QRectF dev(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            const QRectF dev = deviceRect(r, dpr);
             p.drawImage(dev, img, dev);
         }
         p.setWorldTransform(world);
         return;
     }
     for (const QRect& r : region) {
-        const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        const QRectF src = deviceRect(r, dpr);
         p.drawImage(QRectF(r), img, src);
     }
 }
 
 void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
 {
-    const std::optional<Strokes> all = strokes();
+    const std::optional<Raster::Strokes> all = raster_.strokes();
     if (!all) {
         // Too many strokes to keep: the page gets the raster's own pixels, losslessly (an image
         // with an alpha channel is never written as JPEG).
-        const qreal dpr = raster().devicePixelRatio();
-        const QImage img = raster().convertToFormat(QImage::Format_ARGB32);
+        const qreal dpr = raster_.image().devicePixelRatio();
+        const QImage img = raster_.image().convertToFormat(QImage::Format_ARGB32);
         for (const QRect& r : region) {
-            const QRectF src(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            const QRectF src = deviceRect(r, dpr);
             p.drawImage(QRectF(r), img, src);
         }
         return;
@@ -178,7 +161,7 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
     for (const QRect& r : region) p.fillRect(r, Qt::white);
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    for (const Stroke& s : *all) {
+    for (const Raster::Stroke& s : *all) {
         pen.setColor(QColor::fromRgba(s.color));
         pen.setWidthF(s.width);
         p.setPen(pen);
@@ -236,67 +219,11 @@ void Canvas::paintForPage(QPainter& p, const PaintTarget& target) const
 
 // --- pointer routing ----------------------------------------------------------------------
 
-int Canvas::buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return LeftButton;
-    case Qt::RightButton: return RightButton;
-    case Qt::MiddleButton: return MiddleButton;
-    case Qt::NoButton: return 0;
-    default: return OtherButton;
-    }
-}
-
-static int buttonsCode(Qt::MouseButtons bs)
-{
-    int code = 0;
-    if (bs & Qt::LeftButton) code |= LeftButton;
-    if (bs & Qt::RightButton) code |= RightButton;
-    if (bs & Qt::MiddleButton) code |= MiddleButton;
-    return code;
-}
-
-int Canvas::shiftCode(Qt::KeyboardModifiers m)
-{
-    int code = 0;
-    if (m & Qt::ShiftModifier) code |= 1;
-    if (m & Qt::ControlModifier) code |= 2;
-    if (m & Qt::AltModifier) code |= 4;
-    return code;
-}
-
 Item* Canvas::itemAt(QPointF p) const
 {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if ((*it)->takesPress(p)) return it->get();
     return nullptr;
-}
-
-void Canvas::endGesture()
-{
-    pressedItem_ = nullptr;  // a press on a picture that ends this way makes no click
-    clickArmed_ = false;
-    if (held_ == Qt::NoButton) return;
-    int button = OtherButton;
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        if (held_ & b) {
-            button = buttonCode(b);
-            break;
-        }
-    }
-    held_ = Qt::NoButton;  // first, so that a handler ending the gesture again finds none
-    if (onMouseUp) onMouseUp(button, lastShift_, float(lastPos_.x()), float(lastPos_.y()));
-    scheduler_.pointerReleased();
-}
-
-void Canvas::endIfReleaseLost(Qt::MouseButtons stillDown)
-{
-    if ((held_ & ~stillDown) != Qt::NoButton) {
-        endGesture();
-    } else if (pressedItem_ && stillDown == Qt::NoButton) {
-        pressedItem_ = nullptr;
-        clickArmed_ = false;
-    }
 }
 
 void Canvas::updateFrame() { update(QRegion(rect()).subtracted(QRegion(contentsRect()))); }
@@ -331,30 +258,10 @@ void Canvas::focusOutEvent(QFocusEvent* e)
 
 void Canvas::tabletEvent(QTabletEvent* e)
 {
-    // The pen end comes as the mouse events Qt makes of it, as a mouse's do. The eraser end's
-    // events are handed on here as the same pointer events, marked as the eraser's.
-    if (e->pointerType() != QPointingDevice::PointerType::Eraser) {
-        e->ignore();
-        return;
-    }
-    QEvent::Type type;
-    switch (e->type()) {
-    case QEvent::TabletPress: type = QEvent::MouseButtonPress; break;
-    case QEvent::TabletMove: type = QEvent::MouseMove; break;
-    case QEvent::TabletRelease: type = QEvent::MouseButtonRelease; break;
-    default: e->ignore(); return;
-    }
-    e->accept();
-    QMouseEvent m(type, e->position(), e->scenePosition(), e->globalPosition(), e->button(),
-                  e->buttons(), e->modifiers(), e->pointingDevice());
-    eraserPointer_ = true;
-    if (type == QEvent::MouseButtonPress)
-        mousePressEvent(&m);
-    else if (type == QEvent::MouseMove)
-        mouseMoveEvent(&m);
+    if (gestures_.tablet(*e))
+        e->accept();
     else
-        mouseReleaseEvent(&m);
-    eraserPointer_ = false;
+        e->ignore();
 }
 
 bool Canvas::event(QEvent* e)
@@ -377,78 +284,25 @@ void Canvas::hideEvent(QHideEvent* e)
 void Canvas::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
-    setFocusFrame(false);  // the pointer is in use now
-    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
-    endIfReleaseLost(e->buttons() & ~e->button());
-    lastPos_ = pos;
-    lastShift_ = shiftCode(e->modifiers());
-    if (pressedItem_) return;  // another button while an item holds the pointer
-    lastPressedItem_ = nullptr;
-    if (e->buttons() == e->button()) {
-        if (Item* hit = itemAt(pos)) {
-            // Only the left button clicks an item; the others go to it and do nothing.
-            pressedItem_ = hit;
-            lastPressedItem_ = hit;
-            clickArmed_ = e->button() == Qt::LeftButton && hit->clicks();
-            return;
-        }
-    }
-    held_ |= e->button();
-    if (onMouseDown)
-        onMouseDown(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
+    gestures_.press(*e);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    // The second press of a double click on an item belongs to the click the first one made.
-    // On the canvas itself a quick second press is a press like any other: drags start there.
-    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
-    if (!pressedItem_ && lastPressedItem_ && e->buttons() == e->button() &&
-        itemAt(pos) == lastPressedItem_) {
-        e->accept();
-        endIfReleaseLost(e->buttons() & ~e->button());
-        lastPos_ = pos;
-        lastShift_ = shiftCode(e->modifiers());
-        pressedItem_ = lastPressedItem_;
-        clickArmed_ = false;
-        return;
-    }
-    mousePressEvent(e);
+    e->accept();
+    gestures_.doubleClick(*e);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* e)
 {
     e->accept();
-    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
-    endIfReleaseLost(e->buttons());
-    lastPos_ = pos;
-    lastShift_ = shiftCode(e->modifiers());
-    if (pressedItem_) return;
-    scheduler_.moveBegins();
-    if (onMouseMove)
-        onMouseMove(buttonsCode(e->buttons()), lastShift_, float(pos.x()), float(pos.y()));
-    // A change waiting for its frame or for the next move of a pair goes now if it is due.
-    scheduler_.pointerMoved();
+    gestures_.move(*e);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
-    const QPointF pos = e->position() - QPointF(kFrame, kFrame);
-    endIfReleaseLost(e->buttons() | e->button());
-    lastPos_ = pos;
-    lastShift_ = shiftCode(e->modifiers());
-    if (pressedItem_) {
-        Item* item = pressedItem_;
-        const bool click = clickArmed_ && e->button() == Qt::LeftButton;
-        if (click) clickArmed_ = false;
-        if (e->buttons() == Qt::NoButton) pressedItem_ = nullptr;
-        if (click && item->takesPress(pos) && onPictureClick) onPictureClick(item->index_);
-        return;
-    }
-    held_ &= ~e->button();
-    if (onMouseUp) onMouseUp(buttonCode(e->button()), lastShift_, float(pos.x()), float(pos.y()));
-    scheduler_.pointerReleased();
+    gestures_.release(*e);
 }
 
 }  // namespace rt

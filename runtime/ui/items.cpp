@@ -427,8 +427,7 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
     if (seen.isEmpty()) return;
     const QRectF part = seen.translated(-r0.topLeft());
     if (image_.isNull() || image_.devicePixelRatio() != dpr || imageArea_ != part) {
-        const QSize px(int(std::ceil(seen.width() * dpr)), int(std::ceil(seen.height() * dpr)));
-        image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        image_ = QImage(devicePixels(seen.size(), dpr), QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
         image_.fill(Qt::transparent);
         imageArea_ = part;

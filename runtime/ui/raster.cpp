@@ -13,8 +13,7 @@ Raster::Raster(QSize size, qreal dpr) : size_(size), dpr_(dpr > 0 ? dpr : 1) {}
 
 QImage Raster::whiteImage() const
 {
-    const QSize px(int(std::ceil(size_.width() * dpr_)), int(std::ceil(size_.height() * dpr_)));
-    QImage img(px, QImage::Format_RGB32);
+    QImage img(devicePixels(QSizeF(size_), dpr_), QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr_);
     img.fill(Qt::white);
     return img;
@@ -73,8 +72,10 @@ QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w
         }
     }
     const double m = w / 2.0 + 1.5;
-    return QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
-                  QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
+    const QRectF area(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
+                      QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
+    changed(area);
+    return area;
 }
 
 void Raster::clear()
@@ -89,6 +90,7 @@ void Raster::clear()
     tail_.shrink_to_fit();
     count_ = bgCount_;
     complete_ = bgComplete_;
+    changed(QRectF(QPointF(0, 0), QSizeF(size_)));
 }
 
 void Raster::toBackground()
@@ -163,6 +165,7 @@ void Raster::restore(const State& s)
         dpr_ = s.dpr;
         setDpr(now);
     }
+    changed(QRectF(QPointF(0, 0), QSizeF(size_)));
 }
 
 size_t Raster::byteCost(const State& s)

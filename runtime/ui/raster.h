@@ -7,11 +7,26 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace rt {
+
+// Device pixels for a length in canvas pixels at a pixel ratio: whole pixels, none cut off.
+inline int devicePixels(qreal length, qreal dpr) { return int(std::ceil(length * dpr)); }
+inline QSize devicePixels(QSizeF size, qreal dpr)
+{
+    return QSize(devicePixels(size.width(), dpr), devicePixels(size.height(), dpr));
+}
+// A canvas-pixel rectangle in device pixels, for copying a raster's part one to one.
+inline QRectF deviceRect(const QRectF& r, qreal dpr)
+{
+    return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+}
 
 class Raster {
 public:
@@ -38,9 +53,21 @@ public:
     // Nothing but white is on the raster: a repaint may fill white instead of copying it.
     bool white() const { return white_; }
 
+    // Told the canvas-pixel area of every change to the pixels (a segment, a clear, a
+    // restore), so that whoever shows the raster paints it again.
+    void setChangeHook(std::function<void(const QRectF&)> hook) { changed_ = std::move(hook); }
+
+    // The pen's width, for segments painted without one.
+    int drawWidth() const { return drawWidth_; }
+    void setDrawWidth(int w) { drawWidth_ = w; }
+
     // Paints a segment, round caps and joins, cut at the edge widened by the width. Returns
     // the canvas-pixel area it may have changed, empty when it painted nothing.
     QRectF paintSegment(double x1, double y1, double x2, double y2, double width, const QColor& c);
+    QRectF paintSegment(double x1, double y1, double x2, double y2, const QColor& c)
+    {
+        return paintSegment(x1, y1, x2, y2, drawWidth_, c);
+    }
     // Back to the background picture, or to white while there is none; the record with it.
     void clear();
     // The raster's current image becomes the background picture, its record with it.
@@ -78,8 +105,15 @@ private:
     void seal() const;
     void drop();
 
+    void changed(const QRectF& r) const
+    {
+        if (changed_) changed_(r);
+    }
+
     QSize size_;
     qreal dpr_ = 1;
+    int drawWidth_ = 1;
+    std::function<void(const QRectF&)> changed_;
     mutable QImage image_;  // null while nothing has been drawn on white
     bool white_ = true;
     mutable Pieces pieces_;

@@ -67,44 +67,27 @@ QRegion RepaintScheduler::dirtyRegion() const
 
 void RepaintScheduler::pace(Event e)
 {
-    // Asked only when needed: a pointer move with nothing waiting costs nothing.
-    auto frameAndSince = [this] {
-        const qint64 frame = hooks_.frameInterval();
-        return std::pair{frame, lastPaint_ ? hooks_.now() - *lastPaint_ : frame};
-    };
-    // Painted as soon as the event loop is free when no repaint began within the least
-    // interval. A change that comes sooner waits, with whatever else changes meanwhile, for
-    // the interval's end measured from the last repaint, not a whole interval on.
-    auto nowOrAtIntervalEnd = [&] {
-        const auto [frame, since] = frameAndSince();
-        if (since >= frame) {
-            flush();
-            return;
-        }
-        startTimer(int((frame - since + 999999) / 1000000));
-    };
     // A held move's changes go as any change would.
     auto endPair = [&] {
         pairWaits_ = false;
         if (timerRunning_) stopTimer();
-        if (dirtyCount_ > 0 && !paintAsked_) nowOrAtIntervalEnd();
+        if (dirtyCount_ > 0 && !paintAsked_) flush();
     };
     switch (e) {
     case Event::Change:
         // Waiting already, or handed over and joined when the toolkit paints.
         if (paintAsked_ || timerRunning_ || holdingMove_ || pairWaits_) return;
-        nowOrAtIntervalEnd();
+        flush();
         return;
     case Event::Painting:
         paintAsked_ = false;
-        lastPaint_ = hooks_.now();
         // A held move painted with something else no longer waits.
         if (pairWaits_ && dirtyCount_ == 0) {
             pairWaits_ = false;
             if (timerRunning_) stopTimer();
         }
         // What changed while it was painting goes into the next repaint.
-        if (dirtyCount_ > 0 && !timerRunning_) nowOrAtIntervalEnd();
+        if (dirtyCount_ > 0 && !timerRunning_) flush();
         return;
     case Event::MoveBegins: {
         const qint64 now = hooks_.now();
@@ -124,17 +107,7 @@ void RepaintScheduler::pace(Event e)
             }
             return;
         }
-        if (pairWaits_) {
-            endPair();
-            return;
-        }
-        // The timer counts in whole milliseconds: a move past the interval's end takes the
-        // waiting changes along without waiting for it.
-        if (!timerRunning_) return;
-        const auto [frame, since] = frameAndSince();
-        if (since < frame) return;
-        stopTimer();
-        flush();
+        if (pairWaits_) endPair();
         return;
     }
     case Event::Release:
@@ -142,13 +115,8 @@ void RepaintScheduler::pace(Event e)
         if (pairWaits_) endPair();
         return;
     case Event::Timer:
-        if (!timerRunning_) return;  // a late tick of a stopped timer
-        if (pairWaits_) {
-            endPair();
-            return;
-        }
-        stopTimer();
-        flush();
+        // The timer runs only for a held move's pair; a late tick of a stopped one does nothing.
+        if (timerRunning_) endPair();
         return;
     }
 }

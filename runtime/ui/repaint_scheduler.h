@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which parts of the canvas wait to be painted, and when they go to the toolkit: as soon as
-// the event loop is free, and no sooner than the host's least interval after the last repaint;
-// pointer moves that come faster than the pairing gap are painted two by two. No widget here:
+// the event loop is free, so that a drag's frame shows its move at once; pointer moves that
+// come faster than the pairing gap are painted two by two. No widget here:
 // the host hands over the repaint, the timer and the clock.
 #include <QRect>
 #include <QRectF>
@@ -19,8 +19,7 @@ public:
         std::function<void(const QRect&)> repaint;  // ask the toolkit to repaint this area
         std::function<void(int ms)> startTimer;     // one shot; timerFired() when it ends
         std::function<void()> stopTimer;
-        std::function<qint64()> now;            // a steady clock, in nanoseconds
-        std::function<qint64()> frameInterval;  // the least time between repaints, in ns
+        std::function<qint64()> now;  // a steady clock, in nanoseconds
     };
     // Two pointer moves closer than this are painted together: the first waits for the
     // second, or for kPairWaitMs when none comes. At 250 moves a second and fewer every move
@@ -53,7 +52,8 @@ public:
 
 private:
     enum class Event { Change, Painting, MoveBegins, MoveHandled, Release, Timer };
-    // The pacing rule, whole: whether the waiting changes go to the toolkit now, or when.
+    // The pacing rule, whole: whether the waiting changes go to the toolkit now, or wait for
+    // the second move of a pair.
     void pace(Event e);
     void flush();
     void startTimer(int ms);
@@ -65,7 +65,6 @@ private:
     int dirtyCount_ = 0;
     bool paintAsked_ = false;  // handed over, not yet painted
     bool timerRunning_ = false;
-    std::optional<qint64> lastPaint_;  // when the last repaint began
     std::optional<qint64> lastMove_;   // when the last pointer move began
     // The move being handled came within the pairing gap of the one before, which was painted:
     // its changes wait for the next move.
