@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "runtime/ui/gestures.h"
+#include "runtime/ui/pointer.h"
 #include "testutil.h"
 
 using namespace testutil;
@@ -81,6 +83,62 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f()));
     }
     void cleanup() { form.reset(); }
+
+    // --- the gestures on their own ---------------------------------------------------------
+
+    // A press whose release will not come ends as a release of its button where the window
+    // last recorded the pointer, once: asked to end again, or a later event, adds none.
+    void endedPressReleasesAtTheRecord_data()
+    {
+        QTest::addColumn<bool>("releaseUnseen");  // else ended by the canvas's owner
+        QTest::newRow("ended") << false;
+        QTest::newRow("button up elsewhere") << true;
+    }
+    void endedPressReleasesAtTheRecord()
+    {
+        QFETCH(bool, releaseUnseen);
+        rt::PointerHandlers handlers;
+        QStringList heard;
+        auto note = [&](const char* what) {
+            return [&heard, what](int b, int shift, float x, float y) {
+                heard << QStringLiteral("%1 %2 %3 %4,%5")
+                             .arg(QLatin1String(what))
+                             .arg(b)
+                             .arg(shift)
+                             .arg(double(x))
+                             .arg(double(y));
+            };
+        };
+        handlers.onMouseDown = note("down");
+        handlers.onMouseMove = note("move");
+        handlers.onMouseUp = note("up");
+        int released = 0;
+        rt::Gestures g(handlers,
+                       {[](QPointF) { return nullptr; }, [] {}, [] {}, [] {}, [&] { ++released; }},
+                       QPointF(2, 2));
+        rt::PointerRecord record;
+        g.setPointerRecord(&record);
+        const QMouseEvent press(QEvent::MouseButtonPress, QPointF(102, 52), QPointF(102, 52),
+                                Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+        g.press(press);
+        QVERIFY(g.held());
+        record.lastX = 300.5;
+        record.lastY = 200.25f;
+        if (releaseUnseen) {
+            g.move(QMouseEvent(QEvent::MouseMove, QPointF(12, 12), QPointF(12, 12), Qt::NoButton,
+                               Qt::NoButton, Qt::NoModifier));
+        } else {
+            g.end();
+        }
+        g.end();
+        QVERIFY(!g.held());
+        // The release keeps the shift state of the last event before it.
+        QStringList expected{QStringLiteral("down 2 1 100,50"),
+                             QStringLiteral("up 2 1 300.5,200.25")};
+        if (releaseUnseen) expected << QStringLiteral("move 0 0 10,10");
+        QCOMPARE(heard, expected);
+        QCOMPARE(released, 1);
+    }
 
     // --- a picture's click --------------------------------------------------------------
 

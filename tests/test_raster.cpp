@@ -23,6 +23,41 @@ void paintRow(rt::Raster& r, size_t n, double y, const QColor& c = Qt::red)
 class TestRaster : public QObject {
     Q_OBJECT
 private slots:
+    // Whoever shows the raster hears of every change to its pixels, and of nothing else: a
+    // segment's own area, the whole raster for a clear or a restore; a segment that paints
+    // nothing, a background taken or put back changes no pixel.
+    void changesAreReported_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QRectF>("reported");  // empty: nothing reported
+        const QRectF all(0, 0, 802, 626);
+        QTest::newRow("segment") << QStringLiteral("s") << QRectF(94.5, 94.5, 211, 11);
+        QTest::newRow("segment off the raster") << QStringLiteral("o") << QRectF();
+        QTest::newRow("clear") << QStringLiteral("c") << all;
+        QTest::newRow("restore") << QStringLiteral("r") << all;
+        QTest::newRow("to background") << QStringLiteral("b") << QRectF();
+        QTest::newRow("background back") << QStringLiteral("k") << QRectF();
+    }
+    void changesAreReported()
+    {
+        QFETCH(QString, step);
+        QFETCH(QRectF, reported);
+        rt::Raster r(kSize);
+        r.setDrawWidth(8);
+        r.paintSegment(400, 400, 500, 400, Qt::blue);
+        const rt::Raster::State state = r.snapshot();
+        const rt::Raster::Background background = r.backgroundState();
+        QList<QRectF> heard;
+        r.setChangeHook([&](const QRectF& area) { heard << area; });
+        if (step == u"s") QCOMPARE(r.paintSegment(100, 100, 300, 100, Qt::red), reported);
+        if (step == u"o") r.paintSegment(-100, 10, -50, 10, Qt::red);
+        if (step == u"c") r.clear();
+        if (step == u"r") r.restore(state);
+        if (step == u"b") r.toBackground();
+        if (step == u"k") r.restoreBackground(background);
+        QCOMPARE(heard, reported.isEmpty() ? QList<QRectF>() : QList<QRectF>{reported});
+    }
+
     // A segment is painted where it lies, in the width given, and recorded as it was cut at
     // the raster's widened edge; one that lies wholly outside or is not finite paints and
     // records nothing.
