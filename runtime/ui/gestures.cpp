@@ -120,7 +120,7 @@ void Gestures::move(const QMouseEvent& e)
     hooks_.moveBegins();
     if (handlers_.onMouseMove)
         handlers_.onMouseMove(buttonsCode(e.buttons()), lastShift_, float(pos.x()), float(pos.y()));
-    // A change waiting for its frame or for the next move of a pair goes now if it is due.
+    // A change waiting for the next move of a pair goes now.
     hooks_.moveHandled();
 }
 
