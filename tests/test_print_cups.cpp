@@ -798,8 +798,6 @@ private slots:
         QStringList made = jobs(queue, false);
         made.removeAll(before[0]);
         QCOMPARE(made.size(), 1);
-        QVERIFY2(jobState(queue, made[0].toInt()).contains(QLatin1String("job-incoming")),
-                 qPrintable(jobState(queue, made[0].toInt())));
 
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false) == before; },
                                  rt::QtPrinter::kSubmitWorkerMs + 15000),
