@@ -25,8 +25,8 @@
 
 #include "app/form1.h"
 #include "ipp_proxy.h"
-#include "runtime/page/cups.h"
 #include "printutil.h"
+#include "runtime/page/cups.h"
 
 using namespace printutil;
 
@@ -154,12 +154,13 @@ class TestPrintCups : public QObject {
         const QString path = kBackendDir + QLatin1Char('/') + scheme;
         QFile b(path);
         if (!b.open(QIODevice::WriteOnly)) return QString();
-        b.write("#!/bin/sh\n"
-                "if [ $# -eq 0 ]; then echo 'direct " +
-                scheme.toLatin1() +
-                " \"Unknown\" \"test printer\"'; exit 0; fi\n"
-                "cat >/dev/null\n" +
-                QByteArray(takes ? "exit 0\n" : "echo 'ERROR: paper jam in tray 2' >&2\nexit 1\n"));
+        b.write(
+            "#!/bin/sh\n"
+            "if [ $# -eq 0 ]; then echo 'direct " +
+            scheme.toLatin1() +
+            " \"Unknown\" \"test printer\"'; exit 0; fi\n"
+            "cat >/dev/null\n" +
+            QByteArray(takes ? "exit 0\n" : "echo 'ERROR: paper jam in tray 2' >&2\nexit 1\n"));
         b.close();
         b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -231,7 +232,7 @@ private slots:
         if (!QFileInfo(kServerRoot).isWritable())
             QSKIP("adding printers needs root (/etc/cups cannot be written)");
         if ((test == "afterSubmission" || test == "oneOutcomeAtTheBound" ||
-             test == "lostJobCancelledWhenAnswersCome") &&
+             test == "lostJobCancelledWhenAnswersCome" || test == "pageGoneAnswerNever") &&
             QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
             QSKIP("CUPS's ipptool is not installed (cups-ipp-utils)");
     }
@@ -754,6 +755,66 @@ private slots:
         if (op == ippproxy::SendDocument) QCOMPARE(toldNotPrinted, 0);
     }
 
+    // The page went, and Send-Document's answer never comes while the worker waits for it.
+    // Nothing is said at the bound; then the worker cancels the job. Taken, the page did not
+    // print, and the window says so; refused because the page printed already, the window
+    // says it may have printed.
+    void pageGoneAnswerNever_data()
+    {
+        QTest::addColumn<bool>("printsAtOnce");
+        QTest::addColumn<QString>("told");  // %1 the queue
+        QTest::addColumn<QString>("job");
+        QTest::newRow("held: cancelled")
+            << false << QStringLiteral("印刷できませんでした。\n印刷システムが応答しません。\n")
+            << QStringLiteral("canceled");
+        QTest::newRow("printed before the cancel")
+            << true
+            << QStringLiteral(
+                   "プリンター「%1」にページを送りましたが、印刷システムから答えがありませんでし"
+                   "た。\nページは印刷されるかもしれません。")
+            << QStringLiteral("completed");
+    }
+    void pageGoneAnswerNever()
+    {
+        QFETCH(bool, printsAtOnce);
+        QFETCH(QString, told);
+        QFETCH(QString, job);
+        printing::bounds().submitMs = 2000;
+        const QString queue =
+            printsAtOnce ? addQueue(QStringLiteral("gone"), takingBackend(), {}, false, false)
+                         : addQueue(QStringLiteral("gone"), QStringLiteral("cups-pdf:/"), {}, true);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        ippproxy::Proxy proxy;
+        proxy.rules << ippproxy::Rule{ippproxy::SendDocument,
+                                      ippproxy::Rule::Delay,
+                                      rt::QtPrinter::kSubmitWorkerMs + 3000,
+                                      0,
+                                      0,
+                                      1};
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        f.Command6->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return jobs(queue, false).size() == 1 || !jobs(queue, true).isEmpty(); }, 5000));
+        const QString id = (jobs(queue, false) + jobs(queue, true)).value(0);
+        QTest::qWait(printing::bounds().submitMs + 500);
+        QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
+        QVERIFY(printing::inFlight(f));
+        QVERIFY(printDone(f, rt::QtPrinter::kSubmitWorkerMs + 10000));
+        QCOMPARE(d.messages->warnings.size(), 1);
+        QVERIFY2(d.messages->warnings[0].startsWith(told.arg(queue)),
+                 qPrintable(d.messages->warnings[0]));
+        // The name stays on the window only while the page may be on paper.
+        QCOMPARE(f.Label5->caption(), printsAtOnce ? QStringLiteral("名前：テスト") : QString());
+        QVERIFY(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 10000));
+        QVERIFY2(jobState(queue, id.toInt()).startsWith(job),
+                 qPrintable(jobState(queue, id.toInt())));
+    }
+
     // Create-Job's answer never comes while the worker waits for it: the job the scheduler
     // made stays as an empty incoming job. Once the scheduler answers again it is found by its
     // name and user, and cancelled.
@@ -770,19 +831,19 @@ private slots:
         doc.write("another page\n");
         doc.close();
         const QString title = printing::titleFor(QStringLiteral("テスト"));
-        const Run lp = run(QStringLiteral("lp"),
-                           {QStringLiteral("-d"), queue, QStringLiteral("-t"), title, doc.fileName()});
+        const Run lp = run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"),
+                                                  title, doc.fileName()});
         QVERIFY2(lp.code == 0, qPrintable(lp.err));
         const QStringList before = jobs(queue, false);
         QCOMPARE(before.size(), 1);
 
         ippproxy::Proxy proxy;
         using R = ippproxy::Rule;
-        proxy.rules << R{ippproxy::CreateJob, R::Delay, rt::QtPrinter::kSubmitWorkerMs + 3000, 0,
-                         0, 1}
-                    // The first search after the worker gave up finds the scheduler not
-                    // answering yet.
-                    << R{ippproxy::GetJobs, R::Answer, 0, 0x0502, 0, 1};
+        proxy.rules
+            << R{ippproxy::CreateJob, R::Delay, rt::QtPrinter::kSubmitWorkerMs + 3000, 0, 0, 1}
+            // The first search after the worker gave up finds the scheduler not
+            // answering yet.
+            << R{ippproxy::GetJobs, R::Answer, 0, 0x0502, 0, 1};
         QVERIFY(proxy.listen());
         qputenv("CUPS_SERVER", proxy.address());
 
@@ -804,8 +865,9 @@ private slots:
                  qPrintable(jobs(queue, false).join(u' ')));
         QVERIFY2(jobState(queue, made[0].toInt()).startsWith(QLatin1String("canceled")),
                  qPrintable(jobState(queue, made[0].toInt())));
-        QVERIFY2(proxy.seen.count(ippproxy::GetJobs) >= 2,
-                 qPrintable(QStringLiteral("%1 searches").arg(proxy.seen.count(ippproxy::GetJobs))));
+        QVERIFY2(
+            proxy.seen.count(ippproxy::GetJobs) >= 2,
+            qPrintable(QStringLiteral("%1 searches").arg(proxy.seen.count(ippproxy::GetJobs))));
         QCOMPARE(proxy.seen.last(), int(ippproxy::CancelJob));
         QVERIFY(QTest::qWaitFor([] { return rt::cups::lostJobs() == 0; }, 5000));
         QCOMPARE(d.messages->warnings.size(), 1);
@@ -872,8 +934,9 @@ private slots:
         if (atDeadline) QThread::msleep(400);
         printer->giveUp();
         QCOMPARE(d.messages->questions,
-                 QStringList{QStringLiteral("印刷システムが応答しません。\n") + told +
-                             QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？")});
+                 QStringList{
+                     QStringLiteral("印刷システムが応答しません。\n") + told +
+                     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？")});
         QVERIFY(printDone(f));
         QCOMPARE(d.messages->questions.size(), 1);
     }

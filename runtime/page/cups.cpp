@@ -301,9 +301,9 @@ bool cancelTaken(ipp_status_t s)
 struct Lost {
     quint64 serial = 0;
     QByteArray queue, name, user;
-    int id = 0;              // known: cancelled by it; 0: found by name, user and no document
-    qint64 madeBefore = 0;   // the scheduler's time (s since the epoch) it was made by at latest
-    int misses = 0;          // answered searches that found nothing
+    int id = 0;             // known: cancelled by it; 0: found by name, user and no document
+    qint64 madeBefore = 0;  // the scheduler's time (s since the epoch) it was made by at latest
+    int misses = 0;         // answered searches that found nothing
 };
 std::mutex lostMutex;
 QList<Lost> lost;
@@ -339,7 +339,8 @@ void remember(const QByteArray& queue, const QByteArray& name, int id)
 bool cancelJob(const QByteArray& queue, const QByteArray& name, int id)
 {
     Connection c(Clock::now() + std::chrono::seconds(3));
-    const bool taken = c.http && cancelTaken(lib().cupsCancelJob2(c.http, queue.constData(), id, 0));
+    const bool taken =
+        c.http && cancelTaken(lib().cupsCancelJob2(c.http, queue.constData(), id, 0));
     if (!taken && !c.answered()) remember(queue, name, id);
     return taken;
 }
@@ -352,8 +353,8 @@ std::optional<QList<int>> findIncoming(Connection& c, const Lost& l)
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                        printerUri(QString::fromUtf8(l.queue)).constData());
     // The scheduler shows a job's name and user to that user only.
-    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name",
-                       nullptr, l.user.constData());
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       l.user.constData());
     lib().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                        "not-completed");
