@@ -307,7 +307,8 @@ void Print::handed(const rt::Printer::Handed& h)
             return finish(texts::kStopped.arg(described_, orUnknown(state_.reason)));
         return finish();
     }
-    // The page went, and nothing says it was dropped: the name stays, and so does the truth.
+    // The page went and the system did not confirm dropping it: it may be on paper, name and
+    // all, so the name stays.
     if (h.mayPrint) return finish(texts::kMayPrint.arg(described_));
     restoreWindow();
     if (!file_.isEmpty()) return finish(withReason(texts::kNotSaved, h.error));
