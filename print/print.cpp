@@ -307,6 +307,9 @@ void Print::handed(const rt::Printer::Handed& h)
             return finish(texts::kStopped.arg(described_, orUnknown(state_.reason)));
         return finish();
     }
+    // The page went and the system did not confirm dropping it: it may be on paper, name and
+    // all, so the name stays.
+    if (h.mayPrint) return finish(texts::kMayPrint.arg(described_));
     restoreWindow();
     if (!file_.isEmpty()) return finish(withReason(texts::kNotSaved, h.error));
     switch (h.answer) {
@@ -318,9 +321,10 @@ void Print::handed(const rt::Printer::Handed& h)
     }
 }
 
-// The printing system did not take the page in time. From now on a job it makes of it is
-// cancelled, so "not printed" stays true; if it has taken the page already, its answer is on
-// the way and decides.
+// The printing system did not take the page in time. The window gives up only if the page has
+// not gone yet (one decision, which the sending takes as well): from now on nothing of it is
+// sent and a job made of it is cancelled, so "not printed" stays true. Otherwise the page is on
+// its way, and its answer decides what the user is told.
 void Print::submitTimedOut()
 {
     if (phase_ != Phase::Handing || !printer().abandonDoc()) return;

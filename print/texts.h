@@ -49,6 +49,11 @@ inline const QString kPageRefused =
 // The page's outcome; the reason follows on a line of its own.
 inline const QString kNotPrinted = QStringLiteral("印刷できませんでした。");
 inline const QString kNotSaved = QStringLiteral("PDF ファイルを保存できませんでした。");
+// The page went, and the printing system confirmed neither taking it nor dropping it: %1 the
+// printer.
+inline const QString kMayPrint = QStringLiteral(
+    "プリンター「%1」にページを送りましたが、印刷システムから答えがありませんでした。\n"
+    "ページは印刷されるかもしれません。");
 inline const QString kJobFailed =
     QStringLiteral("プリンター「%1」でページが印刷されませんでした。\n理由：%2");
 inline const QString kJobCancelled =

@@ -24,6 +24,7 @@ enum Op : int {
     SendDocument = 0x0006,
     CancelJob = 0x0008,
     GetJobAttributes = 0x0009,
+    GetJobs = 0x000A,
     GetPrinterAttributes = 0x000B,
     AnyOp = -1
 };
@@ -90,7 +91,9 @@ private:
         if (!link->client) return;
         const qint64 wait = link->holdUntil - clock_.elapsed();
         if (wait > 0) {
-            QTimer::singleShot(int(wait), link->client, [this, link] { flush(link); });
+            // Precise: the tests hold answers to within a few ms of the print's bound.
+            QTimer::singleShot(int(wait), Qt::PreciseTimer, link->client,
+                               [this, link] { flush(link); });
             return;
         }
         if (!link->held.isEmpty()) {
@@ -166,7 +169,7 @@ private:
         if (rule && rule->action == Rule::Answer) {
             const QByteArray answer = ippAnswer(body, rule->status);
             QPointer<QTcpSocket> client = link.client;
-            QTimer::singleShot(rule->delayMs, link.client, [client, answer] {
+            QTimer::singleShot(rule->delayMs, Qt::PreciseTimer, link.client, [client, answer] {
                 if (client)
                     client->write(
                         "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"

@@ -17,12 +17,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/form1.h"
 #include "ipp_proxy.h"
 #include "printutil.h"
+#include "runtime/page/cups.h"
 
 using namespace printutil;
 
@@ -85,6 +89,7 @@ class TestPrintCups : public QObject {
     QStringList queues_;   // added by this run, removed at the end of each test
     QStringList files_;    // the same for files put outside our folder
     QString failBackend_;  // scheme of the failing backend
+    QString okBackend_;    // scheme of the backend that takes every job
 
     // The ids of the queue's jobs that are not finished, or of the finished ones.
     QStringList jobs(const QString& queue, bool finished)
@@ -102,7 +107,9 @@ class TestPrintCups : public QObject {
     }
 
     // A queue of this run. Its jobs wait until the test has looked at them when `hold`.
-    QString addQueue(const QString& which, QString uri, const QStringList& more, bool hold)
+    // Without `ppd` it is a raw queue: its jobs go to the backend unfiltered, at once.
+    QString addQueue(const QString& which, QString uri, const QStringList& more, bool hold,
+                     bool ppd = true)
     {
         const QString name = QStringLiteral("trelvane_%1_%2").arg(which, tag_);
         // cups-pdf finds the queue's own configuration by the name in its address.
@@ -121,9 +128,9 @@ class TestPrintCups : public QObject {
             f.write(QStringLiteral("Out %1\nLog %1\n").arg(out_.path()).toLocal8Bit());
             files_ << conf;
         }
-        QStringList args{
-            QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
-            QStringLiteral("-P"), kPpd};
+        QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                         uri};
+        if (ppd) args << QStringLiteral("-P") << kPpd;
         if (hold)
             args << QStringLiteral("-o") << QStringLiteral("job-hold-until-default=indefinite");
         args << more;
@@ -138,25 +145,27 @@ class TestPrintCups : public QObject {
     }
 
     // A backend of our own that fails every job, as a broken printer's does; its scheme.
-    QString failingBackend()
+    QString failingBackend() { return backend(failBackend_, false); }
+    // One that takes every job at once and throws it away: it prints in no time.
+    QString takingBackend() { return backend(okBackend_, true); }
+    QString backend(QString& scheme, bool takes)
     {
-        failBackend_ = QStringLiteral("trelvanefail") + tag_;
-        const QString path = kBackendDir + QLatin1Char('/') + failBackend_;
+        scheme = (takes ? QStringLiteral("trelvaneok") : QStringLiteral("trelvanefail")) + tag_;
+        const QString path = kBackendDir + QLatin1Char('/') + scheme;
         QFile b(path);
         if (!b.open(QIODevice::WriteOnly)) return QString();
         b.write(
             "#!/bin/sh\n"
             "if [ $# -eq 0 ]; then echo 'direct " +
-            failBackend_.toLatin1() +
-            " \"Unknown\" \"failing test printer\"'; exit 0; fi\n"
-            "cat >/dev/null\n"
-            "echo 'ERROR: paper jam in tray 2' >&2\n"
-            "exit 1\n");
+            scheme.toLatin1() +
+            " \"Unknown\" \"test printer\"'; exit 0; fi\n"
+            "cat >/dev/null\n" +
+            QByteArray(takes ? "exit 0\n" : "echo 'ERROR: paper jam in tray 2' >&2\nexit 1\n"));
         b.close();
         b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                          QFileDevice::ExeOther);
-        return failBackend_ + QStringLiteral(":/");
+        return scheme + QStringLiteral(":/");
     }
 
     // The job's state and reasons as CUPS's own tool reads them: "canceled,job-canceled-by-user".
@@ -211,7 +220,8 @@ private slots:
     // Each test that needs the scheduler says why it cannot run; the others run anyway.
     void init()
     {
-        if (QByteArray(QTest::currentTestFunction()) == "schedulerThatNeverAnswers") return;
+        const QByteArray test(QTest::currentTestFunction());
+        if (test == "schedulerThatNeverAnswers" || test == "workerGivingUpAtTheBound") return;
         const Run status = run(QStringLiteral("lpstat"), {QStringLiteral("-r")});
         if (!status.started) QSKIP("CUPS's client tools are not installed (no lpstat)");
         if (!status.out.contains(QStringLiteral("is running")))
@@ -221,7 +231,8 @@ private slots:
             QSKIP("CUPS's PDF printer is not installed (printer-driver-cups-pdf)");
         if (!QFileInfo(kServerRoot).isWritable())
             QSKIP("adding printers needs root (/etc/cups cannot be written)");
-        if (QByteArray(QTest::currentTestFunction()) == "afterSubmission" &&
+        if ((test == "afterSubmission" || test == "oneOutcomeAtTheBound" ||
+             test == "lostJobCancelledWhenAnswersCome" || test == "pageGoneAnswerNever") &&
             QStandardPaths::findExecutable(QStringLiteral("ipptool")).isEmpty())
             QSKIP("CUPS's ipptool is not installed (cups-ipp-utils)");
     }
@@ -229,9 +240,9 @@ private slots:
     void cleanup()
     {
         removeQueues();
-        if (!failBackend_.isEmpty()) {
-            QFile::remove(kBackendDir + QLatin1Char('/') + failBackend_);
-            failBackend_.clear();
+        for (QString* b : {&failBackend_, &okBackend_}) {
+            if (!b->isEmpty()) QFile::remove(kBackendDir + QLatin1Char('/') + *b);
+            b->clear();
         }
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
@@ -661,6 +672,273 @@ private slots:
                      Form1::kInsideWidth / double(Form1::kInsideHeight)) < 0.03,
             qPrintable(
                 QStringLiteral("window on the sheet: %1 x %2").arg(win.width()).arg(win.height())));
+    }
+
+    // The answer to Create-Job or to Send-Document comes just before or just after the print's
+    // bound, for many prints at once: whichever side wins, what each window tells matches the
+    // queue. A window told "not printed" has no job that printed; one that printed told nothing.
+    void oneOutcomeAtTheBound_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("delayMs");  // the scheduler's answer held this long
+        const int bound = printing::Bounds().submitMs;
+        QTest::newRow("Create-Job, just before") << int(ippproxy::CreateJob) << bound - 50;
+        QTest::newRow("Create-Job, just after") << int(ippproxy::CreateJob) << bound + 50;
+        QTest::newRow("Send-Document, just before") << int(ippproxy::SendDocument) << bound - 50;
+        QTest::newRow("Send-Document, just after") << int(ippproxy::SendDocument) << bound + 50;
+    }
+    void oneOutcomeAtTheBound()
+    {
+        QFETCH(int, op);
+        QFETCH(int, delayMs);
+        const QString scheme = takingBackend();
+        QVERIFY(!scheme.isEmpty());
+        const QString queue = addQueue(QStringLiteral("bound"), scheme, {}, false, false);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        ippproxy::Proxy proxy;
+        proxy.rules << ippproxy::Rule{op, ippproxy::Rule::Delay, delayMs, 0, 0, -1};
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        // The prints run side by side, each in a window of its own.
+        constexpr int kRuns = 20;
+        std::vector<std::unique_ptr<Form1>> windows;
+        std::vector<Dialogs> dialogs;
+        for (int i = 0; i < kRuns; ++i) {
+            windows.push_back(std::make_unique<Form1>());
+            dialogs.push_back(script(*windows.back(), {QStringLiteral("run %1").arg(i)}));
+        }
+        for (auto& w : windows) w->Command6->click();
+        for (auto& w : windows) QVERIFY(printDone(*w, 60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rt::cups::workersRunning() == 0 &&
+                       std::all_of(windows.begin(), windows.end(),
+                                   [](const auto& w) { return printing::jobsFollowed(*w) == 0; });
+            },
+            60000));
+        QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 60000),
+                 qPrintable(jobs(queue, false).join(u' ')));
+
+        const QString notPrinted = QStringLiteral(
+            "印刷できませんでした。\n印刷システムが応答しません。\n5 "
+            "秒待っても答えがありませんでした。");
+        int toldNotPrinted = 0, toldNothing = 0;
+        for (const Dialogs& d : dialogs) {
+            QVERIFY2(d.messages->questions.isEmpty(), qPrintable(d.messages->questions.join(u' ')));
+            if (d.messages->warnings.isEmpty()) {
+                ++toldNothing;
+                continue;
+            }
+            QCOMPARE(d.messages->warnings, QStringList{notPrinted});
+            ++toldNotPrinted;
+        }
+        int completed = 0, cancelled = 0;
+        for (const QString& id : jobs(queue, true)) {
+            const QString state = jobState(queue, id.toInt());
+            if (state.startsWith(QLatin1String("completed")))
+                ++completed;
+            else if (state.startsWith(QLatin1String("canceled")))
+                ++cancelled;
+            else
+                QFAIL(qPrintable(QStringLiteral("job %1: %2").arg(id, state)));
+        }
+        qInfo("%d printed, %d told not printed; %d jobs completed, %d cancelled", toldNothing,
+              toldNotPrinted, completed, cancelled);
+        // Every print made its one job: each that told nothing printed, each told "not
+        // printed" was cancelled before any page of it went.
+        QCOMPARE(completed, toldNothing);
+        QCOMPARE(cancelled, toldNotPrinted);
+        QCOMPARE(toldNothing + toldNotPrinted, kRuns);
+        // Once the page went, the window waits for its answer: nothing said "not printed".
+        if (op == ippproxy::SendDocument) QCOMPARE(toldNotPrinted, 0);
+    }
+
+    // The page went, and Send-Document's answer never comes while the worker waits for it.
+    // Nothing is said at the bound; then the worker cancels the job. Taken, the page did not
+    // print, and the window says so; refused because the page printed already, the window
+    // says it may have printed.
+    void pageGoneAnswerNever_data()
+    {
+        QTest::addColumn<bool>("printsAtOnce");
+        QTest::addColumn<QString>("told");  // %1 the queue
+        QTest::addColumn<QString>("job");
+        QTest::newRow("held: cancelled")
+            << false << QStringLiteral("印刷できませんでした。\n印刷システムが応答しません。\n")
+            << QStringLiteral("canceled");
+        QTest::newRow("printed before the cancel")
+            << true
+            << QStringLiteral(
+                   "プリンター「%1」にページを送りましたが、印刷システムから答えがありませんでし"
+                   "た。\nページは印刷されるかもしれません。")
+            << QStringLiteral("completed");
+    }
+    void pageGoneAnswerNever()
+    {
+        QFETCH(bool, printsAtOnce);
+        QFETCH(QString, told);
+        QFETCH(QString, job);
+        printing::bounds().submitMs = 2000;
+        const QString queue =
+            printsAtOnce ? addQueue(QStringLiteral("gone"), takingBackend(), {}, false, false)
+                         : addQueue(QStringLiteral("gone"), QStringLiteral("cups-pdf:/"), {}, true);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        ippproxy::Proxy proxy;
+        proxy.rules << ippproxy::Rule{ippproxy::SendDocument,
+                                      ippproxy::Rule::Delay,
+                                      rt::QtPrinter::kSubmitWorkerMs + 3000,
+                                      0,
+                                      0,
+                                      1};
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        f.Command6->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return jobs(queue, false).size() == 1 || !jobs(queue, true).isEmpty(); }, 5000));
+        const QString id = (jobs(queue, false) + jobs(queue, true)).value(0);
+        QTest::qWait(printing::bounds().submitMs + 500);
+        QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
+        QVERIFY(printing::inFlight(f));
+        QVERIFY(printDone(f, rt::QtPrinter::kSubmitWorkerMs + 10000));
+        QCOMPARE(d.messages->warnings.size(), 1);
+        QVERIFY2(d.messages->warnings[0].startsWith(told.arg(queue)),
+                 qPrintable(d.messages->warnings[0]));
+        // The name stays on the window only while the page may be on paper.
+        QCOMPARE(f.Label5->caption(), printsAtOnce ? QStringLiteral("名前：テスト") : QString());
+        QVERIFY(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 10000));
+        QVERIFY2(jobState(queue, id.toInt()).startsWith(job),
+                 qPrintable(jobState(queue, id.toInt())));
+    }
+
+    // Create-Job's answer never comes while the worker waits for it: the job the scheduler
+    // made stays as an empty incoming job. Once the scheduler answers again it is found by its
+    // name and user, and cancelled.
+    void lostJobCancelledWhenAnswersCome()
+    {
+        printing::bounds().submitMs = 2000;
+        const QString queue =
+            addQueue(QStringLiteral("lost"), QStringLiteral("cups-pdf:/"), {}, true);
+        QVERIFY(!queue.isEmpty());
+        setPrinterEnv(queue);
+        // A job of the same name that has its page is not the lost one, and is left alone.
+        QFile doc(out_.filePath(QStringLiteral("same-name.txt")));
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+        doc.write("another page\n");
+        doc.close();
+        const QString title = printing::titleFor(QStringLiteral("テスト"));
+        const Run lp = run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"),
+                                                  title, doc.fileName()});
+        QVERIFY2(lp.code == 0, qPrintable(lp.err));
+        const QStringList before = jobs(queue, false);
+        QCOMPARE(before.size(), 1);
+
+        ippproxy::Proxy proxy;
+        using R = ippproxy::Rule;
+        proxy.rules
+            << R{ippproxy::CreateJob, R::Delay, rt::QtPrinter::kSubmitWorkerMs + 3000, 0, 0, 1}
+            // The first search after the worker gave up finds the scheduler not
+            // answering yet.
+            << R{ippproxy::GetJobs, R::Answer, 0, 0x0502, 0, 1};
+        QVERIFY(proxy.listen());
+        qputenv("CUPS_SERVER", proxy.address());
+
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(d.messages->warnings,
+                 QStringList{QStringLiteral("印刷できませんでした。\n印刷システムが応答しません。"
+                                            "\n2 秒待っても答えがありませんでした。")});
+        // The scheduler made the job all the same; its answer is what is held.
+        QVERIFY(QTest::qWaitFor([&] { return jobs(queue, false).size() == 2; }, 5000));
+        QStringList made = jobs(queue, false);
+        made.removeAll(before[0]);
+        QCOMPARE(made.size(), 1);
+
+        QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false) == before; },
+                                 rt::QtPrinter::kSubmitWorkerMs + 15000),
+                 qPrintable(jobs(queue, false).join(u' ')));
+        QVERIFY2(jobState(queue, made[0].toInt()).startsWith(QLatin1String("canceled")),
+                 qPrintable(jobState(queue, made[0].toInt())));
+        QVERIFY2(
+            proxy.seen.count(ippproxy::GetJobs) >= 2,
+            qPrintable(QStringLiteral("%1 searches").arg(proxy.seen.count(ippproxy::GetJobs))));
+        QCOMPARE(proxy.seen.last(), int(ippproxy::CancelJob));
+        QVERIFY(QTest::qWaitFor([] { return rt::cups::lostJobs() == 0; }, 5000));
+        QCOMPARE(d.messages->warnings.size(), 1);
+    }
+
+    // A question that gives up at the deadline it was given ran into the print's own bound,
+    // and says so, as the window's own timer does; one that fails before it gives the
+    // system's words.
+    void workerGivingUpAtTheBound_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("atDeadline");
+        QTest::addColumn<QString>("told");
+        const QString bound = QStringLiteral("1 秒待っても答えがありませんでした。");
+        const QString own = QStringLiteral("Connection timed out");
+        QTest::newRow("the queues, at the deadline") << QStringLiteral("queues") << true << bound;
+        QTest::newRow("the queue's state, at the deadline")
+            << QStringLiteral("state") << true << bound;
+        QTest::newRow("the queue's state, before it") << QStringLiteral("state") << false << own;
+    }
+    void workerGivingUpAtTheBound()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, atDeadline);
+        QFETCH(QString, told);
+        // Answers nothing by itself: the test says when the question gave up.
+        struct Stalling final : rt::QtPrinter {
+            QString stall;
+            std::function<void()> giveUp;
+            void askQueues(QObject*, int, Done<QueueList> done) override
+            {
+                if (stall == QLatin1String("queues")) {
+                    giveUp = [done] {
+                        QueueList r;
+                        r.answer = Answer::NoAnswer;
+                        r.error = QStringLiteral("Connection timed out");
+                        done(r);
+                    };
+                    return;
+                }
+                QueueList r;
+                r.queues << Queue{QStringLiteral("test"), QString(), true};
+                done(r);
+            }
+            void askState(QObject*, const QString&, int, Done<StateReply> done) override
+            {
+                giveUp = [done] {
+                    StateReply r;
+                    r.answer = Answer::NoAnswer;
+                    r.error = QStringLiteral("Connection timed out");
+                    done(r);
+                };
+            }
+        };
+        printing::bounds().findMs = 300;
+        Form1 f;
+        Dialogs d = script(f, {QStringLiteral("テスト")});
+        auto* printer = new Stalling;
+        printer->stall = question;
+        f.printer.reset(printer);
+        f.Command6->click();
+        QVERIFY(printer->giveUp);
+        // The worker's answer comes at its deadline, before the window's own timer is seen.
+        if (atDeadline) QThread::msleep(400);
+        printer->giveUp();
+        QCOMPARE(d.messages->questions,
+                 QStringList{
+                     QStringLiteral("印刷システムが応答しません。\n") + told +
+                     QStringLiteral("\n代わりに、このページを PDF ファイルとして保存しますか？")});
+        QVERIFY(printDone(f));
+        QCOMPARE(d.messages->questions.size(), 1);
     }
 
     void schedulerThatNeverAnswers()

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 namespace rt::cups {
 
@@ -29,10 +30,11 @@ bool quitNow() { return __atomic_load_n(&quitting, __ATOMIC_SEQ_CST) != 0; }
     X(cupsCancelJob2) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) \
     X(cupsFinishDocument) X(cupsFreeDests) X(cupsGetDests2) X(cupsGetOption) \
     X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsSetPasswordCB2) \
-    X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) \
-    X(httpConnect2) X(httpSetTimeout) X(ippAddInteger) X(ippAddString) X(ippAddStrings) \
-    X(ippDelete) X(ippFindAttribute) X(ippGetBoolean) X(ippGetCount) X(ippGetInteger) \
-    X(ippGetString) X(ippNewRequest) X(ippPort)
+    X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData) X(httpAssembleURIf) \
+    X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippAddBoolean) X(ippAddInteger) \
+    X(ippAddString) X(ippAddStrings) X(ippDelete) X(ippFindAttribute) X(ippFirstAttribute) \
+    X(ippGetBoolean) X(ippGetCount) X(ippGetInteger) X(ippGetName) X(ippGetString) \
+    X(ippNewRequest) X(ippNextAttribute) X(ippPort)
 // clang-format on
 
 struct Library {
@@ -288,14 +290,170 @@ QueueInfo queueInfo(const QString& name, Clock::time_point deadline)
 
 namespace {
 
-// Cancels a job this program made, on a connection of its own with a short bound of its own.
-void cancelJob(const QByteArray& queue, int id)
+// Whether the scheduler took a cancel: done, or the job is gone already (never printed, or
+// cancelled before). A job that ended otherwise may have printed.
+bool cancelTaken(ipp_status_t s)
+{
+    return s <= IPP_STATUS_OK_EVENTS_COMPLETE || s == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+// The jobs the scheduler may hold without the program knowing their fate.
+struct Lost {
+    quint64 serial = 0;
+    QByteArray queue, name, user;
+    int id = 0;             // known: cancelled by it; 0: found by name, user and no document
+    qint64 madeBefore = 0;  // the scheduler's time (s since the epoch) it was made by at latest
+    int misses = 0;         // answered searches that found nothing
+};
+std::mutex lostMutex;
+QList<Lost> lost;
+quint64 lostSerial = 0;
+
+// A search that finds nothing is trusted on its second try only: a request the scheduler was
+// still reading when it stopped answering may make its job just after the first.
+constexpr int kMissesToForget = 2;
+
+qint64 nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void remember(const QByteArray& queue, const QByteArray& name, int id)
+{
+    Lost l;
+    l.queue = queue;
+    l.name = name;
+    l.user = QByteArray(lib().cupsUser());
+    l.id = id;
+    // A little slack for a scheduler on another machine whose clock is not quite ours.
+    l.madeBefore = nowSeconds() + 2;
+    const std::lock_guard<std::mutex> hold(lostMutex);
+    l.serial = ++lostSerial;
+    lost << l;
+}
+
+// Cancels a job this program made, on a connection of its own with a short bound of its own;
+// whether the scheduler took it. One it could not be told of is remembered for later.
+bool cancelJob(const QByteArray& queue, const QByteArray& name, int id)
 {
     Connection c(Clock::now() + std::chrono::seconds(3));
-    if (c.http) lib().cupsCancelJob2(c.http, queue.constData(), id, 0);
+    const bool taken =
+        c.http && cancelTaken(lib().cupsCancelJob2(c.http, queue.constData(), id, 0));
+    if (!taken && !c.answered()) remember(queue, name, id);
+    return taken;
+}
+
+// The ids of the queue's unfinished jobs of that name and user that have no document and were
+// made by `madeBefore`; nullopt when the scheduler did not answer.
+std::optional<QList<int>> findIncoming(Connection& c, const Lost& l)
+{
+    ipp_t* request = lib().ippNewRequest(IPP_OP_GET_JOBS);
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       printerUri(QString::fromUtf8(l.queue)).constData());
+    // The scheduler shows a job's name and user to that user only.
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                       l.user.constData());
+    lib().ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                       "not-completed");
+    Reply out;
+    ipp_t* response = askFor(c, request,
+                             {"job-id", "job-name", "job-originating-user-name",
+                              "number-of-documents", "time-at-creation"},
+                             out);
+    if (!response) {
+        if (out.answered && lib().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+            return QList<int>();  // the queue itself is gone, and its jobs with it
+        if (!out.answered) return std::nullopt;
+        return QList<int>();
+    }
+    QList<int> ids;
+    // Each job's attributes form a group of their own, ended by a separator (no name).
+    struct Seen {
+        int id = 0, documents = -1;
+        qint64 made = -1;
+        QByteArray name, user;
+    } job;
+    auto take = [&] {
+        if (job.id > 0 && job.documents == 0 && job.made >= 0 && job.made <= l.madeBefore &&
+            job.name == l.name && job.user == l.user)
+            ids << job.id;
+        job = Seen();
+    };
+    for (ipp_attribute_t* a = lib().ippFirstAttribute(response); a;
+         a = lib().ippNextAttribute(response)) {
+        const char* n = lib().ippGetName(a);
+        if (!n) {
+            take();
+            continue;
+        }
+        const QByteArray attr(n);
+        if (attr == "job-id")
+            job.id = lib().ippGetInteger(a, 0);
+        else if (attr == "number-of-documents")
+            job.documents = lib().ippGetInteger(a, 0);
+        else if (attr == "time-at-creation")
+            job.made = lib().ippGetInteger(a, 0);
+        else if (attr == "job-name")
+            job.name = QByteArray(lib().ippGetString(a, 0, nullptr));
+        else if (attr == "job-originating-user-name")
+            job.user = QByteArray(lib().ippGetString(a, 0, nullptr));
+    }
+    take();
+    lib().ippDelete(response);
+    return ids;
 }
 
 }  // namespace
+
+int lostJobs()
+{
+    const std::lock_guard<std::mutex> hold(lostMutex);
+    return int(lost.size());
+}
+
+int settleLost(Clock::time_point deadline)
+{
+    QList<Lost> todo;
+    {
+        const std::lock_guard<std::mutex> hold(lostMutex);
+        todo = lost;
+    }
+    if (todo.isEmpty()) return 0;
+    Reply none;
+    if (!loaded(none)) return int(todo.size());
+    Connection c(deadline);
+    if (!c.http) return int(todo.size());
+    QList<quint64> settled, missed;
+    for (const Lost& l : std::as_const(todo)) {
+        if (quitNow() || Clock::now() >= deadline) break;
+        if (l.id > 0) {
+            lib().cupsCancelJob2(c.http, l.queue.constData(), l.id, 0);
+            // Any answer settles it: a job that ended some other way is past cancelling.
+            if (c.answered()) settled << l.serial;
+            continue;
+        }
+        const std::optional<QList<int>> ids = findIncoming(c, l);
+        if (!ids) continue;
+        if (ids->isEmpty()) {
+            missed << l.serial;
+            continue;
+        }
+        bool all = true;
+        for (int id : *ids)
+            all = cancelTaken(lib().cupsCancelJob2(c.http, l.queue.constData(), id, 0)) && all;
+        if (all) settled << l.serial;
+    }
+    const std::lock_guard<std::mutex> hold(lostMutex);
+    for (qsizetype i = lost.size() - 1; i >= 0; --i) {
+        Lost& l = lost[i];
+        if (missed.contains(l.serial)) ++l.misses;
+        if (settled.contains(l.serial) || l.misses >= kMissesToForget) lost.removeAt(i);
+    }
+    return int(lost.size());
+}
 
 Submission submit(const QString& queue, const QString& title, const QByteArray& pdf,
                   Handover& handover)
@@ -303,46 +461,56 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     Submission out;
     if (!loaded(out)) return out;
     // Until the job's id is known the worker waits for it even after the window gave up, so
-    // that a job made late can be cancelled; from then on it stops as soon as the window does.
-    bool idKnown = false;
-    Connection c(handover.deadline,
-                 [&] { return idKnown && handover.state.load() == Handover::Abandoned; });
+    // that a job made late can be cancelled.
+    Connection c(handover.deadline);
     if (!connected(c, out)) return out;
     const QByteArray name = queue.toUtf8();
     const QByteArray doc = title.toUtf8();
+    // On this connection while it still answers, else on one of its own.
+    auto cancel = [&](int id) {
+        if (c.timedOut || !c.answered()) return cancelJob(name, doc, id);
+        const bool taken = cancelTaken(lib().cupsCancelJob2(c.http, name.constData(), id, 0));
+        if (!taken && !c.answered()) remember(name, doc, id);
+        return taken;
+    };
+    // The window gave up before anything was asked: nothing is sent at all.
+    if (handover.state.load() == Handover::Abandoned) return out;
     const int id = lib().cupsCreateJob(c.http, name.constData(), doc.constData(), 0, nullptr);
     out.answered = (c.answered() || id > 0) && !c.timedOut;
     if (id <= 0) {
-        if (out.answered) out.error = text(lib().cupsLastErrorString());
+        if (out.answered)
+            out.error = text(lib().cupsLastErrorString());
+        else
+            remember(name, doc, 0);  // the scheduler may have made it all the same
         return out;
     }
-    idKnown = true;
-    auto abandoned = [&] { return handover.state.load() == Handover::Abandoned; };
-    bool sent =
-        !abandoned() && lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
-                                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+    // The decision: the page goes from here on, or not at all.
+    int expected = Handover::Running;
+    if (!handover.state.compare_exchange_strong(expected, Handover::Handed)) {
+        cancel(id);
+        return out;
+    }
+    bool sent = lib().cupsStartDocument(c.http, name.constData(), id, doc.constData(),
+                                        CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; sent && at < pdf.size(); at += kChunk)
-        sent =
-            !abandoned() && lib().cupsWriteRequestData(c.http, pdf.constData() + at,
-                                                       size_t(std::min(kChunk, pdf.size() - at))) ==
-                                HTTP_STATUS_CONTINUE;
+        sent = lib().cupsWriteRequestData(c.http, pdf.constData() + at,
+                                          size_t(std::min(kChunk, pdf.size() - at))) ==
+               HTTP_STATUS_CONTINUE;
     const ipp_status_t finished =
         sent ? lib().cupsFinishDocument(c.http, name.constData()) : IPP_STATUS_ERROR_INTERNAL;
+    const bool refused = c.answered() && finished > IPP_STATUS_OK_EVENTS_COMPLETE;
     out.answered = !c.timedOut;
-    const bool taken = sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE && !c.timedOut;
-    int expected = Handover::Running;
-    if (taken && handover.state.compare_exchange_strong(expected, Handover::Delivered)) {
+    if (sent && !c.timedOut && finished <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         out.jobId = id;
         return out;
     }
-    // Not taken whole, or the window no longer waits for it: whatever part of the job the
-    // scheduler holds must not print.
-    out.error = text(lib().cupsLastErrorString());
-    if (c.timedOut || abandoned())
-        cancelJob(name, id);
-    else
-        lib().cupsCancelJob2(c.http, name.constData(), id, 0);
+    // Not taken whole: whatever part of the job the scheduler holds must not print. Unless it
+    // said no itself, it may have the page all the same, and only a cancel it takes says
+    // otherwise.
+    out.error = c.timedOut ? waitRanOut() : text(lib().cupsLastErrorString());
+    const bool cancelled = cancel(id);
+    out.mayPrint = !refused && !cancelled;
     return out;
 }
 

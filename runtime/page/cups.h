@@ -49,16 +49,21 @@ struct QueueInfo : Reply {
     Printer::QueueState state;
 };
 
-// The window's side of a submission in flight. The worker and the window settle once, with
-// one compare-and-swap, whether the window still waits for the job (Delivered) or has given
-// up on it (Abandoned); a job the scheduler makes after that is cancelled by the worker.
+// The one decision at the print's bound: the page is handed over, or the user is told it was
+// not printed, and exactly one side wins it, with one compare-and-swap on `state`. The worker
+// takes it (Running -> Handed) before the request that carries the page, and sends nothing of
+// it once the window took it first (Running -> Abandoned); a job made before that is cancelled.
+// Whichever timer fires first, the two sides never both win.
 struct Handover {
-    enum : int { Running, Delivered, Abandoned };
+    enum : int { Running, Handed, Abandoned };
     std::atomic<int> state{Running};
     Clock::time_point deadline;  // the worker's own: it stops waiting for a late answer then
 };
 struct Submission : Reply {
     int jobId = 0;  // 0 when the job was not taken
+    // The page went (in part at least) and neither its taking nor its cancelling was
+    // confirmed: it may print.
+    bool mayPrint = false;
 };
 struct Job : Reply {
     Printer::JobState state;
@@ -71,6 +76,13 @@ QueueInfo queueInfo(const QString& name, Clock::time_point deadline);
 Submission submit(const QString& queue, const QString& title, const QByteArray& pdf,
                   Handover& handover);
 Job job(const QString& queue, int jobId, Clock::time_point deadline);
+
+// Jobs the scheduler may hold without the program knowing their fate: a Create-Job whose
+// answer never came, or a job whose cancel went unanswered. They are found again (by the
+// job's name, its user and its having no document, or by their id) and cancelled once the
+// scheduler answers; `settleLost` tries that once and returns how many are still left.
+int lostJobs();
+int settleLost(Clock::time_point deadline);
 
 // The program ends: every question still out stops waiting at its next tick.
 void quit();

@@ -62,6 +62,9 @@ public:
     };
     struct Handed : Reply {
         int jobId = 0;  // of the job made of the page; 0 for a file, or nothing to follow
+        // Not Ok, and yet the system may print the page: it had it, in part at least, and
+        // did not confirm that it dropped it.
+        bool mayPrint = false;
     };
     struct JobReply : Reply {
         JobState job;
@@ -95,9 +98,10 @@ public:
     // takes the target's place; a page for a queue is handed over as a job. Without an open
     // document there is nothing to send, and that is no failure.
     virtual void endDoc(QObject* context, Done<Handed> done) = 0;
-    // The window stops waiting for the document ended last: a job the system makes of it
-    // from now on is cancelled as soon as its id is known. Returns false when the job has
-    // been handed over already and its answer is on the way.
+    // The window gives up on the document ended last, if the page has not gone yet: one
+    // decision that the window or the sending takes, never both. True: nothing of the page is
+    // sent from now on, and a job the system makes of it is cancelled as soon as its id is
+    // known. False: the page is on its way, and endDoc's answer tells how it went.
     virtual bool abandonDoc() = 0;
     // The job's state, by its queue and id together.
     virtual void askJob(QObject* context, const QString& queue, int jobId, int withinMs,

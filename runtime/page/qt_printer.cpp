@@ -70,6 +70,8 @@ QtPrinter::QtPrinter()
     // program's end up.
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, &context_, [] { cups::quit(); });
+    settle_.setInterval(kSettleEveryMs);
+    QObject::connect(&settle_, &QTimer::timeout, &context_, [this] { settleLostJobs(); });
 }
 
 QtPrinter::~QtPrinter()
@@ -274,13 +276,28 @@ void QtPrinter::send(QObject* context, const QString& queue, const QString& titl
     cups::startAsync<cups::Submission>(
         &context_,
         [queue, title, pdf, handover] { return cups::submit(queue, title, pdf, *handover); },
-        [asker = QPointer<QObject>(context), done = std::move(done)](cups::Submission got) {
+        [this, asker = QPointer<QObject>(context), done = std::move(done)](cups::Submission got) {
+            if (cups::lostJobs() > 0 && !settle_.isActive()) settle_.start();
             if (!asker) return;
             Handed out;
             fill(got, out);
             out.jobId = got.jobId;
+            out.mayPrint = got.mayPrint;
             if (out.answer == Answer::Ok && got.jobId <= 0) out.answer = Answer::Failed;
             done(out);
+        });
+}
+
+void QtPrinter::settleLostJobs()
+{
+    if (settling_) return;
+    settling_ = true;
+    const auto deadline = after(3000);
+    cups::startAsync<int>(
+        &context_, [deadline] { return cups::settleLost(deadline); },
+        [this](int left) {
+            settling_ = false;
+            if (left == 0) settle_.stop();
         });
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTimer>
 #include <memory>
 
 #include "runtime/page/printer.h"
@@ -45,6 +46,9 @@ public:
     // How long a submission's worker waits at most for the scheduler's answers, also after the
     // window gave up on it: a job made later than this has no document and never prints.
     static constexpr int kSubmitWorkerMs = 20000;
+    // How often jobs the system may hold without the program knowing their fate are looked
+    // for again, until the system answers and they are cancelled.
+    static constexpr int kSettleEveryMs = 2000;
 
 protected:
     // Hands a finished document to the queue; done is told how it went.
@@ -57,6 +61,7 @@ protected:
 private:
     bool open(const QWidget& window);
     void abandon();
+    void settleLostJobs();
 
     std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QPdfWriter> writer_;
@@ -67,6 +72,8 @@ private:
     Orientation orientation_ = Portrait;
     QString error_;
     std::shared_ptr<cups::Handover> handover_;  // of the document ended last, if sent
+    QTimer settle_;
+    bool settling_ = false;
     QObject context_;  // answers to questions still out are dropped once it is gone
 };
 
