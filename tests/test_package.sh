@@ -99,12 +99,14 @@ if have readelf; then
   readelf -S "$bin" | grep -q '\.symtab' && fail "usr/bin/trelvane is not stripped"
   readelf -d "$bin" | grep -E 'RPATH|RUNPATH' && fail "usr/bin/trelvane carries a run path"
   # Debian's hardening and strip, as lintian looks for them.
-  readelf -lW "$bin" | grep -q GNU_RELRO || fail "usr/bin/trelvane has no read-only relocations"
-  readelf -dW "$bin" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*NOW' || fail "usr/bin/trelvane does not bind at start"
-  readelf -hW "$bin" | grep -q 'DYN (Position-Independent Executable' || fail "usr/bin/trelvane is not position-independent"
-  readelf --dyn-syms -W "$bin" | grep -q '__[a-z_]*_chk@' || fail "usr/bin/trelvane calls no fortified function"
-  readelf --dyn-syms -W "$bin" | grep -q '__stack_chk_fail@' || fail "usr/bin/trelvane has no stack protector"
-  readelf -SW "$bin" | grep -qE '\] \.(comment|note) ' && fail "usr/bin/trelvane keeps a .comment or .note section"
+  # (Read whole first: grep -q ending early would fail readelf's pipe under pipefail.)
+  elf=$(readelf -hlSdW --dyn-syms "$bin" 2>/dev/null)
+  grep -q GNU_RELRO <<<"$elf" || fail "usr/bin/trelvane has no read-only relocations"
+  grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*NOW' <<<"$elf" || fail "usr/bin/trelvane does not bind at start"
+  grep -q 'DYN (Position-Independent Executable' <<<"$elf" || fail "usr/bin/trelvane is not position-independent"
+  grep -q ' __[a-z_]*_chk@' <<<"$elf" || fail "usr/bin/trelvane calls no fortified function"
+  grep -q ' __stack_chk_fail@' <<<"$elf" || fail "usr/bin/trelvane has no stack protector"
+  grep -qE '\] \.(comment|note) ' <<<"$elf" && fail "usr/bin/trelvane keeps a .comment or .note section"
 fi
 # With nothing to click it runs until it is stopped: still running after two seconds means the
 # packaged binary found its libraries and platform plugin and opened its window.
