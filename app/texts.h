@@ -66,8 +66,7 @@ inline constexpr char kNoDisplayJapanese[] =
     "trelvane: 画面に接続できないため起動できません"
     "（DISPLAY か WAYLAND_DISPLAY、または QT_QPA_PLATFORM を設定してください）\n";
 inline constexpr char kNoDisplayEnglish[] =
-    "trelvane: cannot start without a display (set DISPLAY or WAYLAND_DISPLAY, or "
-    "QT_QPA_PLATFORM)\n";
+    "trelvane: cannot start: no display (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
 inline const QString kNoPlatform =
     QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません");
 inline const QString kNoPlatformNamed =

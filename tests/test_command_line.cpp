@@ -278,7 +278,7 @@ private slots:
             QVERIFY2(err.contains(QStringLiteral("画面に接続できない")), qPrintable(err));
         } else {
             QVERIFY2(!anyJapanese && anyLatinLetter, qPrintable(err));
-            QVERIFY2(err.contains(QStringLiteral("display")), qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("no display")), qPrintable(err));
             for (const QChar ch : err) QVERIFY2(ch.unicode() < 0x80, qPrintable(err));
         }
     }
