@@ -56,8 +56,9 @@ if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev valgrind shellcheck)
   # The package test: CPack's dependency scan, lintian and the desktop-file and metadata checkers,
-  # man for the manual pages; the guide's pictures are made on a virtual X screen.
-  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db xvfb xdotool imagemagick)
+  # man for the manual pages (locales for their Japanese locale, made in a temporary folder);
+  # the guide's pictures are made on a virtual X screen.
+  need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db locales xvfb xdotool imagemagick)
   # A second compiler, whose warnings differ from GCC's (its -Wconversion checks signedness too).
   need+=(clang)
 fi

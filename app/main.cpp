@@ -23,6 +23,7 @@ QStringList* heldMessages = nullptr;
 bool displayUnreachable = false;
 QString platformName;    // as asked for by -platform or QT_QPA_PLATFORM; empty for the default
 QString platformReason;  // the toolkit's last word on why its platform plugin failed
+const char* noDisplayLine = texts::kNoDisplayEnglish;  // chosen with the command line's language
 
 // The toolkit aborts when its platform plugin cannot start. Say why in one line and fail
 // instead: "no display" only when the display server could not be reached, and any other
@@ -40,7 +41,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         platformReason = msg;
     if (type == QtFatalMsg) {
         if (displayUnreachable) {
-            std::fputs(texts::kNoDisplay, stderr);
+            std::fputs(noDisplayLine, stderr);
         } else {
             const QString why =
                 platformReason.isEmpty() ? msg.section(QLatin1Char('\n'), 0, 0) : platformReason;
@@ -77,16 +78,18 @@ int main(int argc, char** argv)
     // The command line first: --help and --version answer without a display.
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const cmdline::Result cmd = cmdline::parse(args, cmdline::japaneseMessages());
+    const bool japanese = cmdline::japaneseMessages();
+    const cmdline::Result cmd = cmdline::parse(args, japanese);
     if (cmd.action != cmdline::Action::Run) {
         std::FILE* to = cmd.action == cmdline::Action::Fail ? stderr : stdout;
         std::fputs(cmd.text.toLocal8Bit().constData(), to);
         return cmd.status;
     }
 
+    noDisplayLine = japanese ? texts::kNoDisplayJapanese : texts::kNoDisplayEnglish;
     platformName = requestedPlatform(argc, argv);
     if (platformName.isEmpty() && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
-        std::fputs(texts::kNoDisplay, stderr);
+        std::fputs(noDisplayLine, stderr);
         return 1;
     }
     QStringList held;

@@ -38,7 +38,7 @@ inline const QString kOn = QStringLiteral("オン");
 inline const QString kOff = QStringLiteral("オフ");
 inline const QString kInitialScreenDescription =
     QStringLiteral("道具をすべて止め、図形を初めの位置に戻す");
-inline const QString kEndDescription = QStringLiteral("プログラムを終わる");
+inline const QString kEndDescription = QStringLiteral("プログラムを終了する");
 inline const QString kPrintDescription = QStringLiteral("名前を入れて画面を印刷する");
 inline const QString kLineColourName = QStringLiteral("直線の色 %1");  // %1: the colour
 inline const QString kSlotName = QStringLiteral("直線 %1");            // %1: 1 ... 5
@@ -60,10 +60,13 @@ inline const QString kChosenMTop = QStringLiteral("直線 m の上の端");
 inline const QString kChosenCopy = QStringLiteral("ℓ の写し");
 
 // --- lines on the terminal when the program cannot start ----------------------------------
-// Printed before the toolkit is up, as bytes.
-inline constexpr char kNoDisplay[] =
-    "trelvane: 画面に接続できないため起動できません (no display; set DISPLAY or "
-    "WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
+// Printed before the toolkit is up, as bytes, in the language --help would use: a terminal
+// under the C locale may not even show the Japanese one.
+inline constexpr char kNoDisplayJapanese[] =
+    "trelvane: 画面に接続できないため起動できません"
+    "（DISPLAY か WAYLAND_DISPLAY、または QT_QPA_PLATFORM を設定してください）\n";
+inline constexpr char kNoDisplayEnglish[] =
+    "trelvane: cannot start: no display (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM)\n";
 inline const QString kNoPlatform =
     QStringLiteral("trelvane: 画面表示の仕組みが動かないため起動できません");
 inline const QString kNoPlatformNamed =

@@ -8,6 +8,45 @@ set(TRELVANE_APP_ID org.ostrevik.Trelvane)
 set(TRELVANE_MAINTAINER "Ostrevik <packages@ostrevik.invalid>" CACHE STRING
   "Maintainer of the Debian package, as \"Name <address>\"")
 
+# The package's binary is built as Debian builds its own: with the flags dpkg-buildflags gives,
+# all hardening included (fortified functions, stack protector, read-only relocations bound at
+# start). A build for the tests leaves it off and keeps its own flags on the same code.
+option(TRELVANE_DEB_BUILDFLAGS
+  "Build every target with Debian's dpkg-buildflags (hardening=+all), as for the package" OFF)
+if(TRELVANE_DEB_BUILDFLAGS)
+  find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED DOC "dpkg-buildflags, from Debian's dpkg-dev")
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    # From the source folder, so that its -ffile-prefix-map takes the source's path out of the
+    # binary.
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+        ${DPKG_BUILDFLAGS} --get ${kind}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(deb_${kind} UNIX_COMMAND "${flags}")
+    string(APPEND deb_shown " ${flags}")
+  endforeach()
+  message(STATUS "Debian build flags:${deb_shown}")
+  # The targets exist already, in several folders: each one that compiles gets the flags.
+  function(trelvane_targets_below dir out)
+    get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+      trelvane_targets_below(${sub} below)
+      list(APPEND here ${below})
+    endforeach()
+    set(${out} ${here} PARENT_SCOPE)
+  endfunction()
+  trelvane_targets_below(${PROJECT_SOURCE_DIR} all_targets)
+  foreach(t ${all_targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${t} PRIVATE ${deb_CPPFLAGS} ${deb_CXXFLAGS})
+      target_link_options(${t} PRIVATE ${deb_LDFLAGS})
+    endif()
+  endforeach()
+endif()
+
 set(pkg_src ${PROJECT_SOURCE_DIR}/assets/packaging)
 set(pkg_out ${PROJECT_BINARY_DIR}/packaging)
 
@@ -57,6 +96,19 @@ set(guide_src ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB guide_pictures CONFIGURE_DEPENDS ${guide_src}/images/*.png)
 install(FILES ${guide_src}/index.html DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide)
 install(FILES ${guide_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide/images)
+# Registered with doc-base, so that documentation browsers list it.
+configure_file(${pkg_src}/trelvane.doc-base.in ${pkg_out}/trelvane @ONLY)
+install(FILES ${pkg_out}/trelvane DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base)
+
+# A stripped install (CPack's) also drops the sections strip leaves and Debian's own strip
+# removes: the compilers' notes in .comment and .note.
+find_program(TRELVANE_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy DOC "objcopy, from binutils")
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${TRELVANE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:trelvane>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trelvane)
@@ -89,6 +141,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # they are not installed, so a school's image with only one of the two needs nothing more.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libcups2, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho | fonts-noto-cjk, qt6-qpa-plugins, qt6-translations-l10n")
+# Qt's Wayland platform plugin: without it the window runs through XWayland on a Wayland desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

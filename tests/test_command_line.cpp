@@ -218,6 +218,70 @@ private slots:
         QVERIFY2(err.startsWith(QStringLiteral("trelvane: ")) && err.count(QLatin1Char('\n')) == 1,
                  qPrintable(err));
     }
+
+    // The line without a display speaks one language, the one --help would speak, whether no
+    // display was named or the named one could not be reached.
+    void noDisplayLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("japanese");
+        const struct {
+            const char* name;
+            const char* vars;
+            bool japanese;
+        } cases[] = {
+            {"C", "LANG=C", false},
+            {"C.UTF-8", "LANG=C.UTF-8", false},
+            {"no locale at all", "", false},
+            {"English", "LANG=en_GB.UTF-8", false},
+            {"Japanese", "LANG=ja_JP.UTF-8", true},
+            {"LC_ALL=C over a Japanese LANG", "LC_ALL=C;LANG=ja_JP.UTF-8", false},
+            {"LC_MESSAGES over LANG", "LC_MESSAGES=ja_JP.UTF-8;LANG=en_GB.UTF-8", true},
+            {"LANGUAGE over an English locale", "LANGUAGE=ja:en;LANG=en_GB.UTF-8", true},
+            {"LANGUAGE, first choice English", "LANGUAGE=en:ja;LANG=ja_JP.UTF-8", false},
+            {"LANGUAGE not under C", "LANGUAGE=ja;LANG=C", false},
+        };
+        const struct {
+            const char* name;
+            const char* vars;
+        } displays[] = {
+            {"none named", "QT_QPA_PLATFORM=;DISPLAY=;WAYLAND_DISPLAY="},
+            // A display number no server has: the toolkit tries it and fails.
+            {"unreachable", "QT_QPA_PLATFORM=xcb;DISPLAY=:64999;WAYLAND_DISPLAY="},
+        };
+        for (const auto& d : displays)
+            for (const auto& c : cases)
+                QTest::addRow("%s, %s", d.name, c.name)
+                    << QString::fromLatin1(d.vars) + QLatin1Char(';') + QString::fromLatin1(c.vars)
+                    << c.japanese;
+    }
+    void noDisplayLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, japanese);
+        int status = -2;
+        QString out, err;
+        QVERIFY(run({}, locale, 10000, status, out, err));
+        QCOMPARE(status, 1);
+        QVERIFY2(err.startsWith(QStringLiteral("trelvane: ")) && err.endsWith(QLatin1Char('\n')) &&
+                     err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(err));
+        // The variables' names are the same in both languages; the rest is one or the other.
+        QString words = err.mid(10);
+        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DISPLAY"})
+            words.remove(QLatin1String(name));
+        const bool anyLatinLetter = words.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+        const bool anyJapanese =
+            words.contains(QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")));
+        if (japanese) {
+            QVERIFY2(anyJapanese && !anyLatinLetter, qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("画面に接続できない")), qPrintable(err));
+        } else {
+            QVERIFY2(!anyJapanese && anyLatinLetter, qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("no display")), qPrintable(err));
+            for (const QChar ch : err) QVERIFY2(ch.unicode() < 0x80, qPrintable(err));
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCommandLine)

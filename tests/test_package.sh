@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package from a finished build, unpacks it into a temporary root and checks
-# what a Debian desktop needs from it: the files in their places, entries that point at each
-# other, dependencies that cover every library the binary loads, and lintian without errors.
+# Builds the Debian package as a package is built: the program again, from the same source as the
+# build that runs the tests, with Debian's build flags (hardening included), in a temporary
+# folder; then unpacks it into a temporary root and checks what a Debian desktop needs from it:
+# the files in their places, entries that point at each other, dependencies that cover every
+# library the binary loads, a hardened and stripped binary, manual pages that render without a
+# word from groff in English and Japanese locales, and lintian with nothing to say.
 #   test_package.sh BUILD_DIR VERSION
-# Exits 77 (skipped) when a checking tool is missing, after running every check it can.
+# BUILD_DIR is the tests' build; its compiler is used. Exits 77 (skipped) when a checking tool
+# is missing, after running every check it can.
 set -uo pipefail
 
 build=$1
@@ -20,7 +24,20 @@ have() { command -v "$1" >/dev/null 2>&1 || { missing_tools+=("$1"); return 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+# The package's own build: only what the package holds, with the compiler of the tests' build.
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+pkgbuild=$tmp/build
+if ! { cmake -S "$source" -B "$pkgbuild" -DCMAKE_BUILD_TYPE=None -DTRELVANE_DEB_BUILDFLAGS=ON \
+         -DTRELVANE_TESTS=OFF -DTRELVANE_BENCH=OFF -DTRELVANE_WERROR=ON ${cxx:+-DCMAKE_CXX_COMPILER="$cxx"} &&
+       cmake --build "$pkgbuild" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}"; } >"$tmp/build.log" 2>&1; then
+  tail -n 40 "$tmp/build.log"
+  echo "FAIL: the package's build failed"
+  exit 1
+fi
+# Every compile took the distribution's hardening, the fortification among it.
+grep -q 'Debian build flags: .*-D_FORTIFY_SOURCE=2.*-fstack-protector-strong.*-Wl,-z,now' "$tmp/build.log" ||
+  fail "the package's build did not take Debian's hardening flags"
+if ! cpack --config "$pkgbuild/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
   cat "$tmp/cpack.log"
   echo "FAIL: cpack could not build the package"
   exit 1
@@ -59,6 +76,7 @@ expected=$(printf '%s\n' \
   usr/share/applications/$id.desktop \
   usr/share/doc/trelvane/changelog.gz \
   usr/share/doc/trelvane/copyright \
+  usr/share/doc-base/trelvane \
   "${guide_files[@]}" \
   usr/share/icons/hicolor/scalable/apps/$id.svg \
   "${icon_files[@]}" \
@@ -80,6 +98,15 @@ if have readelf; then
   readelf -h "$bin" >/dev/null 2>&1 || fail "usr/bin/trelvane is not an ELF file"
   readelf -S "$bin" | grep -q '\.symtab' && fail "usr/bin/trelvane is not stripped"
   readelf -d "$bin" | grep -E 'RPATH|RUNPATH' && fail "usr/bin/trelvane carries a run path"
+  # Debian's hardening and strip, as lintian looks for them.
+  # (Read whole first: grep -q ending early would fail readelf's pipe under pipefail.)
+  elf=$(readelf -hlSdW --dyn-syms "$bin" 2>/dev/null)
+  grep -q GNU_RELRO <<<"$elf" || fail "usr/bin/trelvane has no read-only relocations"
+  grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*NOW' <<<"$elf" || fail "usr/bin/trelvane does not bind at start"
+  grep -q 'DYN (Position-Independent Executable' <<<"$elf" || fail "usr/bin/trelvane is not position-independent"
+  grep -q ' __[a-z_]*_chk@' <<<"$elf" || fail "usr/bin/trelvane calls no fortified function"
+  grep -q ' __stack_chk_fail@' <<<"$elf" || fail "usr/bin/trelvane has no stack protector"
+  grep -qE '\] \.(comment|note) ' <<<"$elf" && fail "usr/bin/trelvane keeps a .comment or .note section"
 fi
 # With nothing to click it runs until it is stopped: still running after two seconds means the
 # packaged binary found its libraries and platform plugin and opened its window.
@@ -239,6 +266,63 @@ if have man; then
     LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$gz" 2>&1 >/dev/null | grep . &&
       fail "groff has something to say about $page/trelvane.1"
   done
+  en_gz=$root/usr/share/man/man1/trelvane.1.gz
+  ja_gz=$root/usr/share/man/ja/man1/trelvane.1.gz
+  # The Japanese locale is made in a folder of the test's when the machine has none (LOCPATH
+  # for these runs alone); the machine's own locales stay as they are.
+  ja_env=(LC_ALL=ja_JP.UTF-8)
+  if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && have localedef; then
+    mkdir -p "$tmp/locales"
+    localedef -i ja_JP -f UTF-8 "$tmp/locales/ja_JP.UTF-8" >/dev/null 2>&1
+    ja_env+=(LOCPATH="$tmp/locales")
+  fi
+  if [ "$(env "${ja_env[@]}" locale charmap 2>/dev/null)" != UTF-8 ]; then
+    fail "no ja_JP.UTF-8 locale to read the manual pages in"
+  fi
+  # Not a word from man or groff, in either locale, at a terminal's usual widths.
+  for gz in "$en_gz" "$ja_gz"; do
+    for width in 80 100; do
+      for loc in C.UTF-8 ja; do
+        if [ $loc = ja ]; then run=(env "${ja_env[@]}"); else run=(env LC_ALL=C.UTF-8); fi
+        said=$("${run[@]}" MANWIDTH=$width man --warnings -l "$gz" 2>&1 >/dev/null)
+        [ -z "$said" ] || fail "man --warnings on ${gz#"$root"/} under $loc at $width columns: $said"
+      done
+    done
+  done
+  # The English page also under the C locale, where troff cannot draw the button's caption.
+  said=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$en_gz" 2>&1 >/dev/null)
+  [ -z "$said" ] || fail "man --warnings on the English page under C: $said"
+  if have groff && have preconv; then
+    for gz in "$en_gz" "$ja_gz"; do
+      said=$(zcat "$gz" | preconv -e UTF-8 | groff -ww -z -man -Tutf8 2>&1)
+      [ -z "$said" ] || fail "groff -ww on ${gz#"$root"/}: $said"
+    done
+    said=$(zcat "$en_gz" | preconv -e UTF-8 | groff -ww -z -man -Tascii 2>&1)
+    [ -z "$said" ] || fail "groff -ww -Tascii on the English page: $said"
+  fi
+  # Paths and commands stay whole at any width: neither hyphenated nor broken at their space.
+  for width in 50 60 66 72 80; do
+    for loc in C C.UTF-8; do
+      text=$(LC_ALL=$loc MANWIDTH=$width man -l "$en_gz" 2>/dev/null | tr -s ' ')
+      for word in /usr/share/doc/trelvane/guide/index.html /etc/cups/lpoptions \~/.cups/lpoptions \
+                  /etc/cups/client.conf 'lpstat -d' 'lpoptions -d' 'lpadmin -d'; do
+        grep -qF -e "$word" <<<"$text" || fail "the English page breaks '$word' at $width columns under $loc"
+      done
+    done
+    text=$(env "${ja_env[@]}" MANWIDTH=$width man -l "$ja_gz" 2>/dev/null | tr -s ' ')
+    for word in /usr/share/doc/trelvane/guide/index.html /etc/cups/lpoptions \~/.cups/lpoptions \
+                'lpstat -d' 'lpoptions -d' 'lpadmin -d'; do
+      grep -qF -e "$word" <<<"$text" || fail "the Japanese page breaks '$word' at $width columns"
+    done
+  done
+  # The Print button reads as a sentence whether or not its caption can be drawn.
+  flat() { tr '\n' ' ' | tr -s ' '; }
+  text=$(LC_ALL=C MANWIDTH=80 man -l "$en_gz" 2>/dev/null | flat)
+  grep -qF 'The Print button asks for a name' <<<"$text" || fail "under C the English page does not read 'The Print button asks for a name'"
+  grep -qF '()' <<<"$text" && fail "under C the English page shows empty brackets"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$en_gz" 2>/dev/null | flat)
+  grep -qF 'The Print button (印刷) asks for a name' <<<"$text" ||
+    fail "under C.UTF-8 the English page does not name the button 印刷"
   en=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/trelvane.1.gz" 2>/dev/null)
   ja=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/ja/man1/trelvane.1.gz" 2>/dev/null)
   for section in OPTIONS ENVIRONMENT FILES 'EXIT STATUS' PRINTING; do

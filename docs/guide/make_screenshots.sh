@@ -7,9 +7,9 @@
 # PROGRAM defaults to build/app/trelvane, OUTPUT_DIR to docs/guide/images. DISPLAY_NUMBER=N picks
 # the X display; without it Xvfb takes a free one. Needs xvfb, xdotool and imagemagick.
 # Printing is pointed at a CUPS server that is not there, so nothing reaches a real printer and
-# the page is saved as a PDF file in a temporary folder. The server's path is one that never
-# exists (Debian's /nonexistent) rather than a temporary one: the message in the picture names
-# it, and should read the same at every run.
+# the page is saved as a PDF file in a temporary folder. The server is this machine on a port
+# where nothing listens: the message in the picture names it and its refusal, as a school's
+# machine says when its scheduler is not running, and reads the same at every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=${1:-$root/build/app/trelvane}
@@ -26,7 +26,7 @@ start_xvfb make_screenshots.sh
 
 mkdir -m 700 "$tmp/runtime" "$tmp/home"
 env -u PRINTER -u LPDEST HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
-  XDG_CONFIG_HOME="$tmp/config" CUPS_SERVER=/nonexistent/cups.sock QT_QPA_PLATFORM=xcb \
+  XDG_CONFIG_HOME="$tmp/config" CUPS_SERVER=localhost:6310 QT_QPA_PLATFORM=xcb \
   LANG=ja_JP.UTF-8 "$program" &
 app=$!
 
@@ -84,8 +84,12 @@ drag 410 180 350 180 hold
 shot 02-drag
 xdotool mouseup 1
 sleep 0.2
-# and q moved down from the left strip.
-drag 40 400 40 440
+# and q moved down from the strip left of where the lines begin (the canvas's x up to 50),
+# captured while the button is held.
+drag 35 400 35 440 hold
+shot 02-drag-q
+xdotool mouseup 1
+sleep 0.2
 
 # 3. The continuations: a click on the picture of ℓ (moved with its top end) and on that of m.
 click 362 203
