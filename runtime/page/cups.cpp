@@ -27,8 +27,8 @@ bool quitNow() { return __atomic_load_n(&quitting, __ATOMIC_SEQ_CST) != 0; }
 // Kerberos, Avahi and more, which a session that never prints would map for nothing.
 // clang-format off
 #define TRELVANE_CUPS_FUNCTIONS(X) \
-    X(cupsCancelJob2) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) \
-    X(cupsFinishDocument) X(cupsFreeDests) X(cupsGetDests2) X(cupsGetOption) \
+    X(cupsAddOption) X(cupsCancelJob2) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) \
+    X(cupsFinishDocument) X(cupsFreeDests) X(cupsFreeOptions) X(cupsGetDests2) X(cupsGetOption) \
     X(cupsLastError) X(cupsLastErrorString) X(cupsServer) X(cupsSetPasswordCB2) \
     X(cupsStartDocument) X(cupsUser) X(cupsWriteRequestData) X(httpAssembleURIf) \
     X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippAddBoolean) X(ippAddInteger) \
@@ -475,7 +475,15 @@ Submission submit(const QString& queue, const QString& title, const QByteArray& 
     };
     // The window gave up before anything was asked: nothing is sent at all.
     if (handover.state.load() == Handover::Abandoned) return out;
-    const int id = lib().cupsCreateJob(c.http, name.constData(), doc.constData(), 0, nullptr);
+    // A queue that turns the page into PostScript (a PDF printer, say) keeps its text as text
+    // only through this renderer; others turned the fonts into bare outlines. Queues without
+    // that step ignore the option.
+    cups_option_t* options = nullptr;
+    const int optionCount =
+        lib().cupsAddOption("pdftops-renderer", "pdftocairo", 0, &options);
+    const int id =
+        lib().cupsCreateJob(c.http, name.constData(), doc.constData(), optionCount, options);
+    lib().cupsFreeOptions(optionCount, options);
     out.answered = (c.answered() || id > 0) && !c.timedOut;
     if (id <= 0) {
         if (out.answered)
