@@ -69,6 +69,10 @@ public:
 
     WindowState st;
 
+    // The window's printing: the print under way, the jobs followed, the bounds they keep.
+    // Declared before the services, it outlives them: their answers may be on the way to it.
+    printing::Session printSession;
+
     // --- outside services, replaceable by tests -----------------------------------------
     std::unique_ptr<rt::InputDialog> inputDialog;
     std::unique_ptr<rt::Printer> printer;
@@ -109,7 +113,8 @@ public:
         return {*this,       QRect(0, 0, kInsideWidth, kInsideHeight),
                 inputDialog, printer,
                 messageBox,  saveDialog,
-                Label5,      gamen};
+                Label5,      gamen,
+                printSession};
     }
 
 protected:

@@ -236,7 +236,6 @@ private slots:
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
         qunsetenv("CUPS_SERVER");
-        printing::bounds() = printing::Bounds();
     }
 
     void cleanupTestCase()
@@ -360,7 +359,7 @@ private slots:
             QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")),
                      qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
-            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
@@ -430,10 +429,6 @@ private slots:
         QFETCH(QString, told);
         QFETCH(bool, labelKept);
         QFETCH(QString, job);
-        printing::Bounds& b = printing::bounds();
-        b.submitMs = 2000;
-        b.pollMs = 250;
-        b.waitToldMs = 2500;
 
         const QStringList describedAs{QStringLiteral("-D"), QStringLiteral("教室 2")};
         QString queue;
@@ -477,6 +472,10 @@ private slots:
         qputenv("CUPS_SERVER", proxy.address());
 
         Form1 f;  // with the real printer
+        printing::Bounds& b = f.printSession.bounds;
+        b.submitMs = 2000;
+        b.pollMs = 250;
+        b.waitToldMs = 2500;
         Dialogs d = script(f, {QStringLiteral("テスト")});
         f.Command6->click();
         QVERIFY(printDone(f));
@@ -493,7 +492,7 @@ private slots:
         }
         if (setup != QLatin1String("late yes") && setup != QLatin1String("late no") &&
             setup != QLatin1String("waits"))
-            QVERIFY2(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 30000),
+            QVERIFY2(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 30000),
                      "the job is still followed");
         QTest::qWait(setup.startsWith(QLatin1String("late")) ? 4000 : 1500);
         if (told.isEmpty()) {
@@ -627,7 +626,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
-        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages =
             QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);
