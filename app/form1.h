@@ -22,6 +22,7 @@
 #include "runtime/page/printer.h"
 #include "tools/tools.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -94,7 +95,13 @@ public:
     // What the user did to the canvas, a step each, back to the program's start at most.
     History<WindowSnapshot> history{snapshotBytes, packSnapshot};
     // Where every step of the canvas, the keys and the buttons begins and ends.
-    StepRecorder steps{history, [this] { return current(); }};
+    StepRecorder steps{history, [this] { return current(); }, [this] { updateActions(); }};
+    // Ctrl+Z, Ctrl+Y (and Ctrl+Shift+Z), Ctrl+C, or what the platform gives them. Undo is
+    // enabled while there is something to undo, a step under way included; redo while there
+    // is something to redo.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* copyAction = nullptr;
     void Undo();
     void Redo();
     // The layout's area, as the page shows it, to the clipboard as a picture.
@@ -124,7 +131,8 @@ private:
     std::unique_ptr<QStyle> toolbarStyle_;
     // Unticking a slot box by hand is a step from the state at the press, before the click
     // changed the box.
-    StepRecorder boxStep_{history, [this] { return current(); }};
+    StepRecorder boxStep_{history, [this] { return current(); }, [this] { updateActions(); }};
+    void updateActions();
     // Ends whatever is under way (a held gesture, a line chosen by key) as its own step.
     void settle();
     void travel(bool back);

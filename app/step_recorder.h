@@ -11,8 +11,11 @@
 class StepRecorder {
 public:
     using Capture = std::function<WindowSnapshot()>;
-    StepRecorder(History<WindowSnapshot>& history, Capture current)
-        : history_(history), current_(std::move(current))
+    // `changed`, when given, is told after each begin, commit and cancel: what can be undone
+    // may have changed.
+    StepRecorder(History<WindowSnapshot>& history, Capture current,
+                 std::function<void()> changed = {})
+        : history_(history), current_(std::move(current)), changed_(std::move(changed))
     {
     }
 
@@ -20,6 +23,7 @@ public:
     void begin()
     {
         if (!start_) start_ = current_();
+        tell();
     }
     // The step ends: its start goes to the history, unless the step changed nothing (a click
     // that moved nothing, a press that grabbed nothing).
@@ -29,9 +33,16 @@ public:
         WindowSnapshot before = std::move(*start_);
         start_.reset();
         if (stepChanged(before, current_())) history_.record(std::move(before));
+        tell();
     }
     // The step ends as no step of its own: nothing goes to the history.
-    void cancel() { start_.reset(); }
+    void cancel()
+    {
+        start_.reset();
+        tell();
+    }
+    // A step has begun and not ended yet.
+    bool open() const { return start_.has_value(); }
     // A step that begins and ends in one handler; what was under way is a step of its own.
     template <class F>
     void run(F&& f)
@@ -45,5 +56,10 @@ public:
 private:
     History<WindowSnapshot>& history_;
     Capture current_;
+    std::function<void()> changed_;
     std::optional<WindowSnapshot> start_;
+    void tell()
+    {
+        if (changed_) changed_();
+    }
 };

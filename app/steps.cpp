@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo, the figure by keyboard, and the copy of the layout's picture: the window's
 // additions to what the pointer does.
+#include <QAction>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 
 #include "app/form1.h"
 #include "app/texts.h"
@@ -24,6 +24,7 @@ void Form1::travel(bool back)
     settle();
     std::optional<WindowSnapshot> to =
         back ? history.undo(current()) : history.redo(current());
+    updateActions();
     if (!to) return;
     st.eraserEnd.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
@@ -112,14 +113,31 @@ bool Form1::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void Form1::updateActions()
+{
+    if (!undoAction) return;  // the steps of the start, before the actions are there
+    undoAction->setEnabled(history.canUndo() || steps.open() || boxStep_.open());
+    redoAction->setEnabled(history.canRedo());
+}
+
 void Form1::bindKeys()
 {
     gamen->installEventFilter(this);
-    auto shortcut = [this](QKeySequence keys, void (Form1::*fn)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, fn);
+    auto action = [this](QList<QKeySequence> keys, QList<QKeySequence> more, void (Form1::*fn)()) {
+        for (const QKeySequence& k : more)
+            if (!keys.contains(k)) keys << k;
+        auto* a = new QAction(this);
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, fn);
+        addAction(a);
+        return a;
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &Form1::Undo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Form1::Redo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &Form1::Redo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), &Form1::CopyPicture);
+    undoAction = action(QKeySequence::keyBindings(QKeySequence::Undo),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::Undo);
+    redoAction = action(QKeySequence::keyBindings(QKeySequence::Redo),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                        &Form1::Redo);
+    copyAction = action(QKeySequence::keyBindings(QKeySequence::Copy),
+                        {QKeySequence(Qt::CTRL | Qt::Key_C)}, &Form1::CopyPicture);
+    updateActions();
 }
