@@ -115,7 +115,7 @@ QString quotedIn(const QString& message)
 
 Result fail(const char16_t* pattern, const QString& what)
 {
-    return {Action::Fail, 2, text(pattern).arg(what), false, std::nullopt};
+    return {Action::Fail, 2, text(pattern).arg(what), false, std::nullopt, {}};
 }
 
 }  // namespace
@@ -177,16 +177,19 @@ Result parse(const QStringList& args, bool japanese)
         if (message.startsWith(QLatin1String("Unexpected value")))
             return fail(t.extraValue, quotedIn(message));
         return {Action::Fail, 2, QStringLiteral("trelvane: %1\n").arg(message), false,
-                std::nullopt};
+                std::nullopt, {}};
     }
-    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt};
+    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt, {}};
     if (parser.isSet(versionOption))
         return {Action::Version, 0, text(t.version).arg(QStringLiteral(TRELVANE_VERSION)), false,
-                std::nullopt};
+                std::nullopt, {}};
     if (!parser.positionalArguments().isEmpty())
         return fail(t.argument, parser.positionalArguments().constFirst());
 
     Result r;
+    // The toolkit takes the plugin's name from the next word only, never after an '='.
+    if (args.contains(QLatin1String("-platform")) || args.contains(QLatin1String("--platform")))
+        r.platform = parser.value(QStringLiteral("platform"));
     if (parser.isSet(scaleOption)) {
         r.scaleGiven = true;
         const QString value = parser.value(scaleOption);
