@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <cstdlib>
 
 #include "app/scale.h"
@@ -122,6 +123,7 @@ Result fail(const char16_t* pattern, const QString& what)
 
 bool japaneseMessages()
 {
+    // Under the C locale GNU's LANGUAGE list counts for nothing, which QLocale does not know.
     QByteArray locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         locale = qgetenv(name);
@@ -129,10 +131,9 @@ bool japaneseMessages()
     }
     if (locale.isEmpty() || locale == "C" || locale.startsWith("C.") || locale == "POSIX")
         return false;
-    // GNU's list of languages, first choice first, rules over the locale's own.
-    const QByteArray languages = qgetenv("LANGUAGE");
-    const QByteArray first = languages.isEmpty() ? locale : languages.split(':').constFirst();
-    return first == "ja" || first.startsWith("ja_") || first.startsWith("ja.");
+    // The user's languages, first choice first: LANGUAGE's list, else the locale of messages.
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.constFirst()).language() == QLocale::Japanese;
 }
 
 Result parse(const QStringList& args, bool japanese)
