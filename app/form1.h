@@ -155,6 +155,5 @@ private:
     void setFocusOrder();
 };
 
-
 // The window to its initial screen, as 初期画面 does it but for the step it makes.
 inline void ShowInitialScreen(Form1& f) { ShowInitialScreen(f.toolView(), f.figureView()); }
