@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <cstdlib>
 
 #include "app/scale.h"
@@ -115,13 +116,14 @@ QString quotedIn(const QString& message)
 
 Result fail(const char16_t* pattern, const QString& what)
 {
-    return {Action::Fail, 2, text(pattern).arg(what), false, std::nullopt};
+    return {Action::Fail, 2, text(pattern).arg(what), false, std::nullopt, {}};
 }
 
 }  // namespace
 
 bool japaneseMessages()
 {
+    // Under the C locale GNU's LANGUAGE list counts for nothing, which QLocale does not know.
     QByteArray locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         locale = qgetenv(name);
@@ -129,10 +131,9 @@ bool japaneseMessages()
     }
     if (locale.isEmpty() || locale == "C" || locale.startsWith("C.") || locale == "POSIX")
         return false;
-    // GNU's list of languages, first choice first, rules over the locale's own.
-    const QByteArray languages = qgetenv("LANGUAGE");
-    const QByteArray first = languages.isEmpty() ? locale : languages.split(':').constFirst();
-    return first == "ja" || first.startsWith("ja_") || first.startsWith("ja.");
+    // The user's languages, first choice first: LANGUAGE's list, else the locale of messages.
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.constFirst()).language() == QLocale::Japanese;
 }
 
 Result parse(const QStringList& args, bool japanese)
@@ -177,16 +178,19 @@ Result parse(const QStringList& args, bool japanese)
         if (message.startsWith(QLatin1String("Unexpected value")))
             return fail(t.extraValue, quotedIn(message));
         return {Action::Fail, 2, QStringLiteral("trelvane: %1\n").arg(message), false,
-                std::nullopt};
+                std::nullopt, {}};
     }
-    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt};
+    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt, {}};
     if (parser.isSet(versionOption))
         return {Action::Version, 0, text(t.version).arg(QStringLiteral(TRELVANE_VERSION)), false,
-                std::nullopt};
+                std::nullopt, {}};
     if (!parser.positionalArguments().isEmpty())
         return fail(t.argument, parser.positionalArguments().constFirst());
 
     Result r;
+    // The toolkit takes the plugin's name from the next word only, never after an '='.
+    if (args.contains(QLatin1String("-platform")) || args.contains(QLatin1String("--platform")))
+        r.platform = parser.value(QStringLiteral("platform"));
     if (parser.isSet(scaleOption)) {
         r.scaleGiven = true;
         const QString value = parser.value(scaleOption);

@@ -22,6 +22,9 @@ struct Result {
     QString text;
     bool scaleGiven = false;      // --scale was on the command line
     std::optional<double> scale;  // its value; empty for "fit"
+    // The platform plugin asked for by -platform NAME (or --platform NAME, the forms the
+    // toolkit reads); empty when none was.
+    QString platform;
 };
 
 // Whether the user reads messages in Japanese: the locale of messages (LC_ALL, LC_MESSAGES,

@@ -257,11 +257,11 @@ void Form1::bindEvents()
     st.memoOn.showOn(Command3);
     st.gridOn.showOn(Command4);
     st.lineModeOn.showOn(Command5);
-    connect(Command1, &QPushButton::clicked, this, [this] { step([this] { ShowInitialScreen(*this); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { steps.run([this] { showInitialScreen(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });
     connect(Command4, &QPushButton::clicked, this,
-            [this] { step([this] { tools::gridToggle(toolView()); }); });
+            [this] { steps.run([this] { tools::gridToggle(toolView()); }); });
     connect(Command5, &QPushButton::clicked, this, [this] { tools::lineToggle(toolView()); });
     connect(Command6, &QPushButton::clicked, this,
             [this] { printing::printWithName(printView()); });
@@ -269,12 +269,15 @@ void Form1::bindEvents()
         QCheckBox* box = Check1[size_t(i)];
         // Unticking a box by hand is a step; the state before it is the one at the press,
         // before the click changed the box.
-        connect(box, &QAbstractButton::pressed, this, [this] { boxStart_ = current(); });
+        connect(box, &QAbstractButton::pressed, this, [this] {
+            boxStep_.cancel();
+            boxStep_.begin();
+        });
         connect(box, &QAbstractButton::clicked, this, [this, box] {
-            std::optional<WindowSnapshot> before = std::move(boxStart_);
-            boxStart_.reset();
-            if (before && rt::checkValue(box) == 0 && stepChanged(*before, current()))
-                history.record(std::move(*before));
+            if (rt::checkValue(box) == 0)
+                boxStep_.commit();
+            else
+                boxStep_.cancel();
         });
         rt::bindCheckBox(box, [this, i] { tools::slotBox(toolView(), i); });
     }
@@ -308,7 +311,7 @@ void Form1::Form_Load()
     st.penColor = rt::pal::Red;  // likewise, before the pen's handler sets the same colour
     options->select(Option1[0]);
     options->select(Option2[3]);
-    ShowInitialScreen(*this);
+    showInitialScreen();
 }
 
 void Form1::Command2_Click() { endProgram(); }

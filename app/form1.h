@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/history.h"
+#include "app/initial_screen.h"
+#include "app/step_recorder.h"
 #include "app/window_snapshot.h"
 #include "app/window_state.h"
 #include "figure/figure.h"
@@ -20,6 +22,7 @@
 #include "runtime/page/printer.h"
 #include "tools/tools.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -67,6 +70,10 @@ public:
 
     WindowState st;
 
+    // The window's printing: the print under way, the jobs followed, the bounds they keep.
+    // Declared before the services, it outlives them: their answers may be on the way to it.
+    printing::Session printSession;
+
     // --- outside services, replaceable by tests -----------------------------------------
     std::unique_ptr<rt::InputDialog> inputDialog;
     std::unique_ptr<rt::Printer> printer;
@@ -87,20 +94,14 @@ public:
     // --- undo, redo and copy --------------------------------------------------------------
     // What the user did to the canvas, a step each, back to the program's start at most.
     History<WindowSnapshot> history{snapshotBytes, packSnapshot};
-    figure::Keyboard keyboard;
-    // A step begins: the state it starts from is kept, unless a step is open already.
-    void beginStep();
-    // The step ends: its start goes to the history, unless the step changed nothing.
-    void endStep();
-    // Runs a step that begins and ends in one handler (初期画面, 方眼, the right button).
-    template <class F>
-    void step(F&& f)
-    {
-        endStep();
-        beginStep();
-        f();
-        endStep();
-    }
+    // Where every step of the canvas, the keys and the buttons begins and ends.
+    StepRecorder steps{history, [this] { return current(); }, [this] { updateActions(); }};
+    // Ctrl+Z, Ctrl+Y (and Ctrl+Shift+Z), Ctrl+C, or what the platform gives them. Undo is
+    // enabled while there is something to undo, a step under way included; redo while there
+    // is something to redo.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* copyAction = nullptr;
     void Undo();
     void Redo();
     // The layout's area, as the page shows it, to the clipboard as a picture.
@@ -119,7 +120,8 @@ public:
         return {*this,       QRect(0, 0, kInsideWidth, kInsideHeight),
                 inputDialog, printer,
                 messageBox,  saveDialog,
-                Label5,      gamen};
+                Label5,      gamen,
+                printSession};
     }
 
 protected:
@@ -127,32 +129,31 @@ protected:
 
 private:
     std::unique_ptr<QStyle> toolbarStyle_;
-    std::optional<WindowSnapshot> stepStart_;
-    std::optional<WindowSnapshot> boxStart_;  // before a slot box's click changed it
+    // Unticking a slot box by hand is a step from the state at the press, before the click
+    // changed the box.
+    StepRecorder boxStep_{history, [this] { return current(); }, [this] { updateActions(); }};
+    void updateActions();
     // Ends whatever is under way (a held gesture, a line chosen by key) as its own step.
     void settle();
     void travel(bool back);
     void bindKeys();
     void announceChoice();
-    // The pen's settings while a tablet's eraser end erases in their place.
-    struct PenSettings {
-        int penColor;
-        int drawWidth;
-        bool circleShown;
-        float circleWidth;
-        int eraserWidth;  // what the eraser end draws with meanwhile
-    };
-    std::optional<PenSettings> eraserEnd_;
-    void beginEraserEnd(float x, float y);
-    void endEraserEnd();
+    // Lets go of the line the keyboard has chosen and tells so; false when none is chosen.
+    bool letGoByKey();
+    void showInitialScreen() { ShowInitialScreen(toolView(), figureView()); }
     // The window's state as it stands, with the pen's own settings where the eraser end has
     // put its own for a while: what a step starts from and ends at.
-    WindowSnapshot current() const;
+    WindowSnapshot current() const
+    {
+        WindowSnapshot s = captureWindow(*this);
+        withPenSettings(st, s);
+        return s;
+    }
     void buildToolbar();
     void buildCanvas();
     void bindEvents();
     void setFocusOrder();
 };
 
-// Returns the window to its initial screen (start-up, 初期画面, right-button press).
-void ShowInitialScreen(Form1& f);
+// The window to its initial screen, as 初期画面 does it but for the step it makes.
+inline void ShowInitialScreen(Form1& f) { ShowInitialScreen(f.toolView(), f.figureView()); }

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/command_line.h"
 #include "app/desktop.h"
@@ -60,17 +59,6 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type != QtDebugMsg && type != QtInfoMsg && heldMessages) heldMessages->append(msg);
 }
 
-// The plugin the toolkit will try: its -platform argument wins over QT_QPA_PLATFORM.
-QString requestedPlatform(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if ((std::strcmp(a, "-platform") == 0 || std::strcmp(a, "--platform") == 0) && i + 1 < argc)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    }
-    return QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,7 +75,9 @@ int main(int argc, char** argv)
     }
 
     noDisplayLine = japanese ? texts::kNoDisplayJapanese : texts::kNoDisplayEnglish;
-    platformName = requestedPlatform(argc, argv);
+    // The plugin the toolkit will try: its -platform argument wins over QT_QPA_PLATFORM.
+    platformName = cmd.platform.isEmpty() ? QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"))
+                                          : cmd.platform;
     if (platformName.isEmpty() && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
         std::fputs(noDisplayLine, stderr);
         return 1;

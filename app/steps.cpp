@@ -1,39 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo, the figure by keyboard, and the copy of the layout's picture: the window's
 // additions to what the pointer does.
+#include <QAction>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/keyboard.h"
 
-void Form1::beginStep()
-{
-    if (!stepStart_) stepStart_ = current();
-}
-
-void Form1::endStep()
-{
-    if (!stepStart_) return;
-    WindowSnapshot before = std::move(*stepStart_);
-    stepStart_.reset();
-    // A click that moved nothing, a press that grabbed nothing: no step to undo.
-    if (stepChanged(before, current())) history.record(std::move(before));
-}
-
 void Form1::settle()
 {
     // A held gesture ends as its release would end it; its handler closes its step.
     gamen->endGesture();
-    if (keyboard.chosen != figure::DragTarget::Nothing) {
-        figure::releaseByKey(figureView(), keyboard);
-        announceChoice();
-    }
-    endStep();
+    letGoByKey();
+    steps.commit();
 }
 
 void Form1::travel(bool back)
@@ -41,8 +24,9 @@ void Form1::travel(bool back)
     settle();
     std::optional<WindowSnapshot> to =
         back ? history.undo(current()) : history.redo(current());
+    updateActions();
     if (!to) return;
-    eraserEnd_.reset();  // the pen's settings come back with the rest
+    st.eraserEnd.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
     // A state taken under a held press (a right press during a drag) comes back with nothing
     // held: no button is down now, and the pointer's moves must not drag or draw.
@@ -79,68 +63,35 @@ QImage Form1::layoutPicture()
 
 void Form1::CopyPicture() { QGuiApplication::clipboard()->setImage(layoutPicture()); }
 
-void Form1::announceChoice()
-{
-    QString chosen;
-    switch (keyboard.chosen) {
-    case figure::DragTarget::P: chosen = texts::kChosenP; break;
-    case figure::DragTarget::Q: chosen = texts::kChosenQ; break;
-    case figure::DragTarget::EllTop: chosen = texts::kChosenEllTop; break;
-    case figure::DragTarget::MTop: chosen = texts::kChosenMTop; break;
-    case figure::DragTarget::Copy: chosen = texts::kChosenCopy; break;
-    case figure::DragTarget::Nothing: break;
-    }
-    // A change of the focused canvas's name is what a screen reader reads out.
-    gamen->setAccessibleName(chosen.isEmpty() ? texts::kCanvasName
-                                              : texts::kCanvasChosen.arg(texts::kCanvasName, chosen));
-}
-
 bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
 {
-    using figure::KeyAction;
-    const bool shift = mods & Qt::ShiftModifier;
-    const KeyAction a = figure::keyAction(
-        key, shift, mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (a == KeyAction::None) return false;
+    using Kind = figure::KeyAction::Kind;
+    const figure::KeyAction a = figure::keyAction(
+        key, mods & Qt::ShiftModifier, mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (a.kind == Kind::None) return false;
     const figure::View v = figureView();
     // The continuations as their pictures' clicks, in every mode.
-    if (a == KeyAction::ToggleEllExt || a == KeyAction::ToggleMExt) {
-        figure::pictureClick(v, int(a == KeyAction::ToggleEllExt ? figure::Picture::Ell
-                                                                 : figure::Picture::M));
+    if (a.kind == Kind::Continuation) {
+        figure::pictureClick(v, int(a.picture));
         return true;
     }
     // The rest drags the figure, which the pointer does in figure mode only, and never while a
     // pointer's press is under way.
     if (st.memoOn != 0 || st.lineModeOn != 0 || gamen->gestureHeld()) return false;
-    const double d = shift ? 10 : 1;
-    figure::DragTarget target = figure::DragTarget::Nothing;
-    switch (a) {
-    case KeyAction::ChooseP: target = figure::DragTarget::P; break;
-    case KeyAction::ChooseQ: target = figure::DragTarget::Q; break;
-    case KeyAction::ChooseEllTop: target = figure::DragTarget::EllTop; break;
-    case KeyAction::ChooseMTop: target = figure::DragTarget::MTop; break;
-    case KeyAction::ChooseCopy: target = figure::DragTarget::Copy; break;
-    case KeyAction::Left:
-    case KeyAction::Right:
-    case KeyAction::Up:
-    case KeyAction::Down: {
-        if (keyboard.chosen == figure::DragTarget::Nothing) return false;
-        const double dx = a == KeyAction::Left ? -d : a == KeyAction::Right ? d : 0;
-        const double dy = a == KeyAction::Up ? -d : a == KeyAction::Down ? d : 0;
-        figure::moveByKey(v, keyboard, dx, dy);
-        return true;
-    }
-    case KeyAction::Release:
-        if (keyboard.chosen == figure::DragTarget::Nothing) return false;
+    figure::Keyboard& k = st.keyboard;
+    if (a.kind == Kind::Choose) {
+        // Choosing is a drag's press: the line chosen before is let go, as a step of its own.
         settle();
+        steps.begin();
+        figure::chooseByKey(v, k, a.target);
+        announceChoice();
         return true;
-    default: return false;
     }
-    // Choosing is a drag's press: the line chosen before is let go, as a step of its own.
-    settle();
-    beginStep();
-    figure::chooseByKey(v, keyboard, target);
-    announceChoice();
+    if (k.chosen == figure::DragTarget::Nothing) return false;
+    if (a.kind == Kind::Move)
+        figure::moveByKey(v, k, a.dx, a.dy);
+    else
+        settle();
     return true;
 }
 
@@ -153,7 +104,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* e)
                 k->accept();
                 return true;
             }
-        } else if (e->type() == QEvent::FocusOut && keyboard.chosen != figure::DragTarget::Nothing) {
+        } else if (e->type() == QEvent::FocusOut &&
+                   st.keyboard.chosen != figure::DragTarget::Nothing) {
             // A chosen line is held by the focused canvas only.
             settle();
         }
@@ -161,14 +113,31 @@ bool Form1::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void Form1::updateActions()
+{
+    if (!undoAction) return;  // the steps of the start, before the actions are there
+    undoAction->setEnabled(history.canUndo() || steps.open() || boxStep_.open());
+    redoAction->setEnabled(history.canRedo());
+}
+
 void Form1::bindKeys()
 {
     gamen->installEventFilter(this);
-    auto shortcut = [this](QKeySequence keys, void (Form1::*fn)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, fn);
+    auto action = [this](QList<QKeySequence> keys, QList<QKeySequence> more, void (Form1::*fn)()) {
+        for (const QKeySequence& k : more)
+            if (!keys.contains(k)) keys << k;
+        auto* a = new QAction(this);
+        a->setShortcuts(keys);
+        connect(a, &QAction::triggered, this, fn);
+        addAction(a);
+        return a;
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &Form1::Undo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Form1::Redo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &Form1::Redo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), &Form1::CopyPicture);
+    undoAction = action(QKeySequence::keyBindings(QKeySequence::Undo),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Form1::Undo);
+    redoAction = action(QKeySequence::keyBindings(QKeySequence::Redo),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                        &Form1::Redo);
+    copyAction = action(QKeySequence::keyBindings(QKeySequence::Copy),
+                        {QKeySequence(Qt::CTRL | Qt::Key_C)}, &Form1::CopyPicture);
+    updateActions();
 }

@@ -29,18 +29,6 @@ std::array<QRadioButton*, 12> options(const Form1& f)
 
 std::array<QPushButton*, 3> captions(const Form1& f) { return {f.Command3, f.Command4, f.Command5}; }
 
-bool sameFigure(const figure::State& a, const figure::State& b)
-{
-    return a.pY == b.pY && a.qY == b.qY && a.rY == b.rY && a.ellTopX == b.ellTopX &&
-           a.ellTopY == b.ellTopY && a.ellBottomX == b.ellBottomX && a.ellBottomY == b.ellBottomY &&
-           a.mTopX == b.mTopX && a.mTopY == b.mTopY && a.mBottomX == b.mBottomX &&
-           a.mBottomY == b.mBottomY && a.copyTopX == b.copyTopX && a.copyTopY == b.copyTopY &&
-           a.copyBottomX == b.copyBottomX && a.copyBottomY == b.copyBottomY && a.xA == b.xA &&
-           a.xB == b.xB && a.xC == b.xC && a.xAPrime == b.xAPrime && a.xBPrime == b.xBPrime &&
-           a.xCPrime == b.xCPrime && a.copyQX == b.copyQX && a.ellExtShown == b.ellExtShown &&
-           a.mExtShown == b.mExtShown && a.dragTarget == b.dragTarget;
-}
-
 // Shared pixels are the same pixels; a stroke paints on a copy of its own.
 bool sameRaster(const rt::Raster::State& a, const rt::Raster::State& b)
 {
@@ -48,14 +36,6 @@ bool sameRaster(const rt::Raster::State& a, const rt::Raster::State& b)
     const bool samePixels = a.image.cacheKey() == b.image.cacheKey() || (a.white && b.white);
     return samePixels && a.white == b.white && a.count == b.count &&
            a.complete == b.complete && a.pieces == b.pieces && a.dpr == b.dpr;
-}
-
-bool sameTools(const tools::State& a, const tools::State& b)
-{
-    return int(a.memoOn) == int(b.memoOn) && int(a.lineModeOn) == int(b.lineModeOn) &&
-           a.penDown == b.penDown && a.lineDrawing == b.lineDrawing && a.lineSlot == b.lineSlot &&
-           a.penColor == b.penColor && a.lineColor == b.lineColor &&
-           int(a.gridOn) == int(b.gridOn);
 }
 
 }  // namespace
@@ -140,11 +120,7 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
 
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b)
 {
-    return sameFigure(a.figure, b.figure) && sameTools(a.tools, b.tools) && a.lines == b.lines &&
-           a.pictures == b.pictures && a.labels == b.labels && a.circleShown == b.circleShown &&
-           a.circleWidth == b.circleWidth && a.drawWidth == b.drawWidth && a.boxes == b.boxes &&
-           a.enabled == b.enabled && a.selected == b.selected && a.bold == b.bold &&
-           sameRaster(a.raster, b.raster);
+    return static_cast<const WindowValues&>(a) == b && sameRaster(a.raster, b.raster);
 }
 
 bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)

@@ -18,7 +18,8 @@
 
 class Form1;
 
-struct WindowSnapshot {
+// What a snapshot holds besides the raster: compared field by field, as declared.
+struct WindowValues {
     figure::State figure;
     tools::State tools;
 
@@ -41,6 +42,10 @@ struct WindowSnapshot {
     int selected = -1;                   // of those twelve, the one selected
     std::array<bool, 3> bold{};          // メモ, 方眼, 直線
 
+    bool operator==(const WindowValues&) const = default;
+};
+
+struct WindowSnapshot : WindowValues {
     rt::Raster::State raster;  // pixels and record shared, not copied; no background picture
     // The raster's pixels compressed, once the history has packed this state; its image is
     // null then.

@@ -40,7 +40,6 @@ bool turn(double& topX, double& bottomX, double topY, double bottomY, double piv
 void grabTarget(const View& f, DragTarget target)
 {
     State& s = f.st;
-    s.dragTarget = target;
     switch (target) {
     case DragTarget::P: f.Line1[Line::P]->setColorIndex(rt::pal::Red); break;
     case DragTarget::Q: f.Line1[Line::Q]->setColorIndex(rt::pal::Red); break;
@@ -69,27 +68,30 @@ void figurePress(const View& f, float xf, float yf)
     const State& s = f.st;
     const double x = xf, y = yf;
     f.st.dragTarget = DragTarget::Nothing;
+    auto grab = [&f](DragTarget target) {
+        grabTarget(f, target);
+        f.st.dragTarget = target;
+    };
     // Every row that matches paints and recomputes; the last one decides what is dragged.
     if (x <= kParallelLeft) {
-        if (s.pY - 50 < y && y < s.pY + 50) grabTarget(f, DragTarget::P);
-        if (s.qY - 50 < y && y < s.qY + 50) grabTarget(f, DragTarget::Q);
+        if (s.pY - 50 < y && y < s.pY + 50) grab(DragTarget::P);
+        if (s.qY - 50 < y && y < s.qY + 50) grab(DragTarget::Q);
     } else {
-        if (std::abs(x - s.ellTopX) < 30 && std::abs(y - s.ellTopY) < 50)
-            grabTarget(f, DragTarget::EllTop);
-        if (std::abs(x - s.mTopX) < 30 && std::abs(y - s.mTopY) < 50)
-            grabTarget(f, DragTarget::MTop);
-        if (std::abs(x - s.copyQX) < 50 && std::abs(y - s.qY) < 50)
-            grabTarget(f, DragTarget::Copy);
+        if (std::abs(x - s.ellTopX) < 30 && std::abs(y - s.ellTopY) < 50) grab(DragTarget::EllTop);
+        if (std::abs(x - s.mTopX) < 30 && std::abs(y - s.mTopY) < 50) grab(DragTarget::MTop);
+        if (std::abs(x - s.copyQX) < 50 && std::abs(y - s.qY) < 50) grab(DragTarget::Copy);
     }
 }
 
-void figureMove(const View& f, float x, float y)
+void figureMove(const View& f, float x, float y) { dragMove(f, f.st.dragTarget, x, y); }
+
+void dragMove(const View& f, DragTarget target, float x, float y)
 {
     State& s = f.st;
     const double dx = double(x) - f.pointer.lastX;
     const double dy = double(y) - double(f.pointer.lastY);
 
-    switch (s.dragTarget) {
+    switch (target) {
     case DragTarget::P:
         s.pY += dy;
         placeParallel(f, 0, s.pY);

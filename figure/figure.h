@@ -40,6 +40,8 @@ struct State {
 
     // dragging: what is held
     DragTarget dragTarget = DragTarget::Nothing;
+
+    bool operator==(const State&) const = default;
 };
 
 // What the figure's handlers read and change.
@@ -66,7 +68,9 @@ void pictureClick(const View& f, int index);
 
 // The figure's share of the canvas's three pointer events, in figure mode.
 void figurePress(const View& f, float x, float y);
-void figureMove(const View& f, float x, float y);
+void figureMove(const View& f, float x, float y);  // drags what the press grabbed
+// A move to (x, y) that drags the target, whatever the press grabbed: the drag's own move.
+void dragMove(const View& f, DragTarget target, float x, float y);
 void figureRelease(const View& f);
 
 }  // namespace figure

@@ -6,7 +6,7 @@
 namespace figure {
 
 // Takes hold of the target as a press on its region does: paints its lines red, recomputes
-// what the row recomputes, and makes it the drag's target.
+// what the row recomputes. What holds it (the press's drag, the keyboard) is the caller's.
 void grabTarget(const View& f, DragTarget target);
 
 }  // namespace figure

@@ -9,19 +9,24 @@ namespace figure {
 
 KeyAction keyAction(int key, bool shift, bool otherModifiers)
 {
-    if (otherModifiers) return KeyAction::None;
+    using Kind = KeyAction::Kind;
+    if (otherModifiers) return {};
+    const int d = shift ? 10 : 1;
+    auto choose = [shift](DragTarget t) { return shift ? KeyAction{} : KeyAction{Kind::Choose, t}; };
+    auto continuation = [](Picture p) { return KeyAction{Kind::Continuation, {}, 0, 0, p}; };
+    auto move = [](int dx, int dy) { return KeyAction{Kind::Move, {}, dx, dy}; };
     switch (key) {
-    case Qt::Key_P: return shift ? KeyAction::None : KeyAction::ChooseP;
-    case Qt::Key_Q: return shift ? KeyAction::None : KeyAction::ChooseQ;
-    case Qt::Key_L: return shift ? KeyAction::ToggleEllExt : KeyAction::ChooseEllTop;
-    case Qt::Key_M: return shift ? KeyAction::ToggleMExt : KeyAction::ChooseMTop;
-    case Qt::Key_C: return shift ? KeyAction::None : KeyAction::ChooseCopy;
-    case Qt::Key_Left: return KeyAction::Left;
-    case Qt::Key_Right: return KeyAction::Right;
-    case Qt::Key_Up: return KeyAction::Up;
-    case Qt::Key_Down: return KeyAction::Down;
-    case Qt::Key_Escape: return KeyAction::Release;
-    default: return KeyAction::None;
+    case Qt::Key_P: return choose(DragTarget::P);
+    case Qt::Key_Q: return choose(DragTarget::Q);
+    case Qt::Key_L: return shift ? continuation(Picture::Ell) : choose(DragTarget::EllTop);
+    case Qt::Key_M: return shift ? continuation(Picture::M) : choose(DragTarget::MTop);
+    case Qt::Key_C: return choose(DragTarget::Copy);
+    case Qt::Key_Left: return move(-d, 0);
+    case Qt::Key_Right: return move(d, 0);
+    case Qt::Key_Up: return move(0, -d);
+    case Qt::Key_Down: return move(0, d);
+    case Qt::Key_Escape: return {Kind::Release};
+    default: return {};
     }
 }
 
@@ -31,8 +36,6 @@ void chooseByKey(const View& f, Keyboard& k, DragTarget target)
     if (target == DragTarget::Nothing) return;
     grabTarget(f, target);
     k.chosen = target;
-    // Held only while a key moves it: the pointer's moves must not drag it meanwhile.
-    f.st.dragTarget = DragTarget::Nothing;
 }
 
 void moveByKey(const View& f, const Keyboard& k, double dx, double dy)
@@ -42,9 +45,7 @@ void moveByKey(const View& f, const Keyboard& k, double dx, double dy)
     // The record is not written: the pointer itself has not moved.
     const double x = f.pointer.lastX + dx;
     const double y = double(f.pointer.lastY) + dy;
-    f.st.dragTarget = k.chosen;
-    figureMove(f, float(x), float(y));
-    f.st.dragTarget = DragTarget::Nothing;
+    dragMove(f, k.chosen, float(x), float(y));
 }
 
 void releaseByKey(const View& f, Keyboard& k)

@@ -7,29 +7,23 @@
 
 namespace figure {
 
-// What the keyboard holds. Outside a key's move nothing is grabbed (dragTarget stays 0), so
-// the pointer moving over the canvas never drags the chosen line.
+// What the keyboard holds, a part of the window state. The pointer's drag never holds it
+// (dragTarget stays 0), so the pointer moving over the canvas never drags the chosen line.
 struct Keyboard {
     DragTarget chosen = DragTarget::Nothing;
 };
 
-// What a key does on the figure.
-enum class KeyAction {
-    None,
-    ChooseP,
-    ChooseQ,
-    ChooseEllTop,
-    ChooseMTop,
-    ChooseCopy,
-    Left,
-    Right,
-    Up,
-    Down,
-    Release,
-    ToggleEllExt,
-    ToggleMExt,
+// What a key does on the figure, with what it does it to: the target chosen, the move's
+// displacement, or the picture whose continuation shows or hides.
+struct KeyAction {
+    enum class Kind { None, Choose, Move, Release, Continuation };
+    Kind kind = Kind::None;
+    DragTarget target = DragTarget::Nothing;  // Choose
+    int dx = 0, dy = 0;                       // Move
+    Picture picture = Picture::Ell;           // Continuation
 };
-// key is a Qt::Key; shift whether Shift is held. Other modifiers make no figure key.
+// key is a Qt::Key; shift whether Shift is held (an arrow then moves by ten). Other modifiers
+// make no figure key.
 KeyAction keyAction(int key, bool shift, bool otherModifiers);
 
 // Chooses a target: whatever was chosen is released first, then the target is grabbed as the

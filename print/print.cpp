@@ -2,12 +2,13 @@
 #include "print/print.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
+#include "print/reasons.h"
 #include "print/texts.h"
+#include "print/watch.h"
 #include "runtime/page/texts.h"
 #include "runtime/ui/texts.h"
 
@@ -22,78 +23,6 @@ QString prompt()
 {
     return texts::kPromptLine1 + QLatin1Char('\r') + QLatin1Char('\r') + texts::kPromptLine2;
 }
-
-// Every queue is named the same way: by its description, with its name.
-QString described(const rt::Printer::Queue& q)
-{
-    return q.description.isEmpty() || q.description == q.name
-               ? q.name
-               : texts::kQueueDescribed.arg(q.description, q.name);
-}
-
-QString orUnknown(const QString& reason)
-{
-    return reason.isEmpty() ? texts::kNoReasonGiven : reason;
-}
-
-QString withReason(const QString& what, const QString& why)
-{
-    return why.isEmpty() ? what : what + QLatin1Char('\n') + why;
-}
-
-QString noAnswer(const QString& why) { return texts::kNoAnswer.arg(orUnknown(why)); }
-QString noSystem(const QString& why) { return texts::kNoPrintingSystem.arg(orUnknown(why)); }
-QString noAnswerInTime(int ms)
-{
-    return noAnswer(texts::kNoAnswerInTime.arg(std::max(1, (ms + 500) / 1000)));
-}
-
-// The name with every control character (line breaks, tabs, ...) as a space, and no space at
-// either end or twice.
-QString oneLine(const QString& name)
-{
-    QString s = name;
-    for (QChar& c : s)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = QLatin1Char(' ');
-    return s.simplified();
-}
-
-// The text cut at a character's end so that it takes at most `bytes` in UTF-8.
-QString fitBytes(QString s, qsizetype bytes)
-{
-    while (s.toUtf8().size() > bytes) {
-        s.chop(1);
-        if (!s.isEmpty() && s.back().isHighSurrogate()) s.chop(1);
-    }
-    return s;
-}
-
-class Session;
-
-// One job handed over to a queue, followed until it ends; what befalls it is told once, and a
-// job that waits for its printer is told once too.
-class Watch final : public QObject {
-public:
-    // `waitTold`: the user knows already that the job waits (its queue was stopped).
-    Watch(Session& session, const View& view, QString queue, QString described, int id,
-          bool waitTold);
-    bool ended() const { return ended_; }
-
-private:
-    void poll();
-    void seen(const rt::Printer::JobReply& r);
-    void end(const QString& told);
-    void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
-    static QString words(const rt::Printer::JobState& j);
-
-    View view_;
-    QString queue_, described_;
-    int id_;
-    QTimer timer_;
-    QElapsedTimer since_;
-    bool asking_ = false, toldWaiting_ = false, ended_ = false;
-};
 
 // One print, from the name to its outcome: printed (the job taken, or the file saved), or the
 // user told once why not. Driven by the answers that come through the event loop and by its
@@ -110,6 +39,7 @@ private:
     void tell(const QString& text) { view_.messageBox->warn(&view_.window, kTitle, text); }
     // The time still left for finding where the page goes.
     int findLeftMs() const { return std::max(0, bounds().findMs - spentMs_); }
+    const Bounds& bounds() const { return session_.bounds; }
     // Why a question got no answer. A worker that gave up at the deadline it was given ran into
     // the print's own bound, which the window's timer may have told just as well: one text for
     // both, whichever comes first.
@@ -145,24 +75,6 @@ private:
     QString oldCaption_;
     rt::Raster::Background oldBackground_;
 };
-
-// The window's printing: the queue the user chose where there is no default, kept until the
-// program ends; the print under way; the jobs followed.
-class Session final : public QObject {
-public:
-    explicit Session(QWidget& window) : QObject(&window) {}
-    static Session* of(const QWidget& window)
-    {
-        for (QObject* child : window.children())
-            if (auto* s = dynamic_cast<Session*>(child)) return s;
-        return nullptr;
-    }
-
-    QString chosenQueue;
-    QPointer<Print> current;
-};
-
-// --- Print -----------------------------------------------------------------------------------
 
 Print::Print(Session& session, const View& view, QString name)
     : QObject(&session), session_(session), view_(view), name_(std::move(name))
@@ -350,152 +262,22 @@ void Print::finish(const QString& told)
     deleteLater();
 }
 
-// --- Watch -----------------------------------------------------------------------------------
-
-Watch::Watch(Session& session, const View& view, QString queue, QString described, int id,
-             bool waitTold)
-    : QObject(&session),
-      view_(view),
-      queue_(std::move(queue)),
-      described_(std::move(described)),
-      id_(id),
-      toldWaiting_(waitTold)
-{
-    since_.start();
-    timer_.setInterval(bounds().pollMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-    timer_.start();
-}
-
-void Watch::poll()
-{
-    if (asking_ || ended_) return;
-    asking_ = true;
-    view_.printer->askJob(this, queue_, id_, bounds().askJobMs,
-                          [this](const rt::Printer::JobReply& r) {
-                              asking_ = false;
-                              seen(r);
-                          });
-}
-
-// The printing system's own words on the job: its printer's message, else its reasons.
-QString Watch::words(const rt::Printer::JobState& j)
-{
-    QStringList parts;
-    if (!j.jobMessage.isEmpty()) parts << j.jobMessage;
-    if (!j.printerMessage.isEmpty() && j.printerMessage != j.jobMessage) parts << j.printerMessage;
-    if (parts.isEmpty()) parts << j.reasons.join(QStringLiteral(", "));
-    return orUnknown(parts.join(QStringLiteral("\n")));
-}
-
-void Watch::seen(const rt::Printer::JobReply& r)
-{
-    if (ended_) return;
-    using J = rt::Printer::JobState;
-    const J& j = r.job;
-    bool waiting = false;
-    QString why;
-    switch (r.answer) {
-    case Answer::Missing: return end(QString());
-    case Answer::Failed: return end(texts::kJobLost.arg(described_, orUnknown(r.error)));
-    case Answer::NoAnswer:
-        // Asked again on the next tick: a scheduler starting anew answers again.
-        waiting = true;
-        why = noAnswer(r.error);
-        break;
-    case Answer::Ok:
-        if (j.notFound) return end(texts::kJobLost.arg(described_, texts::kJobForgotten));
-        if (j.elsewhere) return end(texts::kJobLost.arg(described_, texts::kJobElsewhere));
-        switch (j.phase) {
-        case J::Completed: return end(QString());
-        case J::Canceled:
-            // A job the user took back, with `cancel` or at the printer, is no fault to tell
-            // them of; CUPS often gives no reason for it at all. Someone else's hand, or the
-            // system's, is told.
-            if (j.reasons.contains(QLatin1String("job-canceled-by-operator")) ||
-                j.reasons.contains(QLatin1String("aborted-by-system")) ||
-                j.reasons.filter(QLatin1String("timeout")).size() > 0)
-                return end(texts::kJobCancelled.arg(described_, words(j)));
-            return end(QString());
-        case J::Aborted: return end(texts::kJobFailed.arg(described_, words(j)));
-        default: break;
-        }
-        waiting = j.phase == J::Held || j.phase == J::Stopped || j.printerStopped ||
-                  !j.jobMessage.isEmpty() || !j.printerMessage.isEmpty();
-        why = words(j);
-        break;
-    }
-    if (waiting && !toldWaiting_ && since_.elapsed() >= bounds().waitToldMs) {
-        toldWaiting_ = true;
-        tell(texts::kJobWaiting.arg(described_, why));
-    }
-}
-
-void Watch::end(const QString& told)
-{
-    ended_ = true;
-    timer_.stop();
-    if (!told.isEmpty()) tell(told);
-    deleteLater();
-}
-
 }  // namespace
-
-Bounds& bounds()
-{
-    static Bounds b;
-    return b;
-}
 
 void printWithName(const View& f)
 {
-    Session* session = Session::of(f.window);
-    if (!session) session = new Session(f.window);
-    if (session->current) return;  // one print at a time; a click meanwhile starts none
+    Session& session = f.session;
+    if (session.current) return;  // one print at a time; a click meanwhile starts none
 
     const QString answer = f.inputDialog->ask(&f.window, prompt(), kTitle);
     if (answer.isEmpty()) return;
-    auto* print = new Print(*session, f, answer);
-    session->current = print;
+    auto* print = new Print(session, f, answer);
+    session.current = print;
     print->start();
 }
 
-bool inFlight(const QWidget& window)
-{
-    const Session* s = Session::of(window);
-    return s && s->current;
-}
+bool inFlight(const Session& s) { return s.current; }
 
-int jobsFollowed(const QWidget& window)
-{
-    const Session* s = Session::of(window);
-    if (!s) return 0;
-    int n = 0;
-    for (QObject* child : s->children())
-        if (auto* w = dynamic_cast<Watch*>(child); w && !w->ended()) ++n;
-    return n;
-}
-
-QString fileNameFor(const QString& name)
-{
-    // No folder separator, no character the shell or another system would stumble on, no
-    // hidden file, and short enough for any file system with the suffix.
-    QString s = oneLine(name);
-    for (QChar& c : s)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
-    while (s.startsWith(QLatin1Char('.'))) s.remove(0, 1);
-    s = fitBytes(s.trimmed(), 255 - 4).trimmed();
-    if (s.isEmpty()) s = texts::kDefaultFileName;
-    return s + QStringLiteral(".pdf");
-}
-
-QString titleFor(const QString& name)
-{
-    // An IPP job name holds 255 bytes at most.
-    const QString line = oneLine(name);
-    if (line.isEmpty()) return texts::kProgram;
-    const qsizetype room = 255 - texts::kDocumentTitle.arg(QString()).toUtf8().size();
-    return texts::kDocumentTitle.arg(fitBytes(line, room));
-}
+int jobsFollowed(const Session& s) { return s.followed; }
 
 }  // namespace printing

@@ -148,9 +148,9 @@ inline PdfPrinter* pdfPrinter(Form1& f, const QString& file)
 }
 
 // Waits until the window's print has its outcome (a save ends on a thread of its own).
-inline bool printDone(const QWidget& window, int ms = 20000)
+inline bool printDone(const Form1& window, int ms = 20000)
 {
-    return QTest::qWaitFor([&] { return !printing::inFlight(window); }, ms);
+    return QTest::qWaitFor([&] { return !printing::inFlight(window.printSession); }, ms);
 }
 
 // Sets up the window's dialogs with scripted answers; the pointers stay owned by the window.

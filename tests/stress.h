@@ -144,7 +144,7 @@ inline std::string Runner::apply(const Event& e)
         QPushButton* b[6] = {f.Command1, f.Command2, f.Command3,
                              f.Command4, f.Command5, f.Command6};
         if (e.a == 6 && !hooks_.prepare) break;  // prints only with a scripted dialog
-        if (e.a == 6) printUnderWay_ = printing::inFlight(f);
+        if (e.a == 6) printUnderWay_ = printing::inFlight(f.printSession);
         activate(b[e.a - 1]);
         break;
     }

@@ -114,7 +114,7 @@ private Q_SLOTS:
         // While held, only what is held differs: the pointer's drag holds its target, the
         // keyboard holds it between its moves only, so that the pointer cannot drag it.
         QCOMPARE(int(byKey.state.figure.dragTarget), 0);
-        QCOMPARE(int(f->keyboard.chosen), int(byPointer.state.figure.dragTarget));
+        QCOMPARE(int(f->st.keyboard.chosen), int(byPointer.state.figure.dragTarget));
         byKey.state.figure.dragTarget = byPointer.state.figure.dragTarget;
         COMPARE_LOOK(byKey, byPointer);
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::keyClick(f->gamen, Qt::Key_Escape);
         testutil::release(*g, at.x(), at.y());
         COMPARE_LOOK(undotest::look(*f), undotest::look(*g));
-        QCOMPARE(int(f->keyboard.chosen), 0);
+        QCOMPARE(int(f->st.keyboard.chosen), 0);
     }
 
     void choosingAnotherLetsGo()
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(!f->Line2[figure::Line2Slot::EllExt]->visible());
         // Only figure mode drags: in memo mode the letters choose nothing.
         QTest::keyClick(f->gamen, Qt::Key_P);
-        QCOMPARE(int(f->keyboard.chosen), mode.isEmpty() ? int(figure::DragTarget::P) : 0);
+        QCOMPARE(int(f->st.keyboard.chosen), mode.isEmpty() ? int(figure::DragTarget::P) : 0);
     }
 
     void copyIsTheLayoutsPicture()

@@ -1225,7 +1225,7 @@ private slots:
         QVERIFY(f.st.gridOn);
         QVERIFY2(QTest::qWaitFor([&] { return paints.n > before; }, 1000),
                  "the canvas did not repaint during the save");
-        QVERIFY(printing::inFlight(f));
+        QVERIFY(printing::inFlight(f.printSession));
         f.Command6->click();  // 印刷 waits for the outcome
         QCOMPARE(d.input->prompts.size(), 1);
         QVERIFY(printDone(f));

@@ -247,7 +247,6 @@ private slots:
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
         qunsetenv("CUPS_SERVER");
-        printing::bounds() = printing::Bounds();
     }
 
     void cleanupTestCase()
@@ -371,7 +370,7 @@ private slots:
             QVERIFY2(choose->warnings[0].contains(QStringLiteral("paper jam")),
                      qPrintable(choose->warnings[0]));
             QCOMPARE(f.Label5->caption(), QStringLiteral("名前：テスト"));
-            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 5000));
         } else if (warning.isEmpty()) {
             QVERIFY2(choose->warnings.isEmpty(), qPrintable(choose->warnings.join(u' ')));
         } else {
@@ -441,10 +440,6 @@ private slots:
         QFETCH(QString, told);
         QFETCH(bool, labelKept);
         QFETCH(QString, job);
-        printing::Bounds& b = printing::bounds();
-        b.submitMs = 2000;
-        b.pollMs = 250;
-        b.waitToldMs = 2500;
 
         const QStringList describedAs{QStringLiteral("-D"), QStringLiteral("教室 2")};
         QString queue;
@@ -488,6 +483,10 @@ private slots:
         qputenv("CUPS_SERVER", proxy.address());
 
         Form1 f;  // with the real printer
+        printing::Bounds& b = f.printSession.bounds;
+        b.submitMs = 2000;
+        b.pollMs = 250;
+        b.waitToldMs = 2500;
         Dialogs d = script(f, {QStringLiteral("テスト")});
         f.Command6->click();
         QVERIFY(printDone(f));
@@ -504,7 +503,7 @@ private slots:
         }
         if (setup != QLatin1String("late yes") && setup != QLatin1String("late no") &&
             setup != QLatin1String("waits"))
-            QVERIFY2(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 30000),
+            QVERIFY2(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 30000),
                      "the job is still followed");
         QTest::qWait(setup.startsWith(QLatin1String("late")) ? 4000 : 1500);
         if (told.isEmpty()) {
@@ -638,7 +637,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 120000),
                  "the job did not finish in two minutes");
         QVERIFY(jobs(queue, true).contains(id));
-        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f) == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return printing::jobsFollowed(f.printSession) == 0; }, 5000));
         QVERIFY(d.messages->warnings.isEmpty());
         const QStringList pages =
             QDir(out_.path()).entryList({QStringLiteral("*job_%1*.pdf").arg(id)}, QDir::Files);
@@ -715,7 +714,7 @@ private slots:
             [&] {
                 return rt::cups::workersRunning() == 0 &&
                        std::all_of(windows.begin(), windows.end(),
-                                   [](const auto& w) { return printing::jobsFollowed(*w) == 0; });
+                                   [](const auto& w) { return printing::jobsFollowed(w->printSession) == 0; });
             },
             60000));
         QVERIFY2(QTest::qWaitFor([&] { return jobs(queue, false).isEmpty(); }, 60000),
@@ -779,7 +778,6 @@ private slots:
         QFETCH(bool, printsAtOnce);
         QFETCH(QString, told);
         QFETCH(QString, job);
-        printing::bounds().submitMs = 2000;
         const QString queue =
             printsAtOnce ? addQueue(QStringLiteral("gone"), takingBackend(), {}, false, false)
                          : addQueue(QStringLiteral("gone"), QStringLiteral("cups-pdf:/"), {}, true);
@@ -796,14 +794,15 @@ private slots:
         qputenv("CUPS_SERVER", proxy.address());
 
         Form1 f;
+        f.printSession.bounds.submitMs = 2000;
         Dialogs d = script(f, {QStringLiteral("テスト")});
         f.Command6->click();
         QVERIFY(QTest::qWaitFor(
             [&] { return jobs(queue, false).size() == 1 || !jobs(queue, true).isEmpty(); }, 5000));
         const QString id = (jobs(queue, false) + jobs(queue, true)).value(0);
-        QTest::qWait(printing::bounds().submitMs + 500);
+        QTest::qWait(f.printSession.bounds.submitMs + 500);
         QVERIFY2(d.messages->warnings.isEmpty(), qPrintable(d.messages->warnings.join(u' ')));
-        QVERIFY(printing::inFlight(f));
+        QVERIFY(printing::inFlight(f.printSession));
         QVERIFY(printDone(f, rt::QtPrinter::kSubmitWorkerMs + 10000));
         QCOMPARE(d.messages->warnings.size(), 1);
         QVERIFY2(d.messages->warnings[0].startsWith(told.arg(queue)),
@@ -820,7 +819,6 @@ private slots:
     // name and user, and cancelled.
     void lostJobCancelledWhenAnswersCome()
     {
-        printing::bounds().submitMs = 2000;
         const QString queue =
             addQueue(QStringLiteral("lost"), QStringLiteral("cups-pdf:/"), {}, true);
         QVERIFY(!queue.isEmpty());
@@ -848,6 +846,7 @@ private slots:
         qputenv("CUPS_SERVER", proxy.address());
 
         Form1 f;
+        f.printSession.bounds.submitMs = 2000;
         Dialogs d = script(f, {QStringLiteral("テスト")});
         f.Command6->click();
         QVERIFY(printDone(f));
@@ -922,8 +921,8 @@ private slots:
                 };
             }
         };
-        printing::bounds().findMs = 300;
         Form1 f;
+        f.printSession.bounds.findMs = 300;
         Dialogs d = script(f, {QStringLiteral("テスト")});
         auto* printer = new Stalling;
         printer->stall = question;

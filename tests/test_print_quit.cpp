@@ -28,12 +28,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         Dialogs d = script(f, {QStringLiteral("テスト")});
         f.Command6->click();
-        QVERIFY(printing::inFlight(f));
+        QVERIFY(printing::inFlight(f.printSession));
         QVERIFY(rt::cups::workersRunning() > 0);
 
         QElapsedTimer sinceExit;
         QTimer::singleShot(500, this, [&] {
-            QVERIFY(printing::inFlight(f));  // still waiting for the answer
+            QVERIFY(printing::inFlight(f.printSession));  // still waiting for the answer
             sinceExit.start();
             QCoreApplication::exit(0);
         });

@@ -475,6 +475,8 @@ private slots:
         QTest::newRow("unknown plugin in QT_QPA_PLATFORM") << "bogus" << QStringList();
         QTest::newRow("unknown plugin as an argument")
             << QString() << QStringList{"-platform", "bogus"};
+        QTest::newRow("unknown plugin as --platform, over the variable")
+            << "offscreen" << QStringList{"--platform", "bogus"};
     }
     void otherPlatformFailureIsNamed()
     {

@@ -127,6 +127,38 @@ private Q_SLOTS:
         QVERIFY(!undotest::differences(look(*f), one).isEmpty());
     }
 
+    void actionsFollowTheHistory_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("undos");
+        QTest::addColumn<bool>("held");  // a drag of ell's top under way at the end
+        QTest::addColumn<bool>("undoOn");
+        QTest::addColumn<bool>("redoOn");
+        QTest::newRow("the start") << "" << 0 << false << false << false;
+        QTest::newRow("a click that changed nothing") << "M K" << 0 << false << false << false;
+        QTest::newRow("a stroke") << "M D" << 0 << false << true << false;
+        QTest::newRow("a stroke undone") << "M D" << 1 << false << false << true;
+        QTest::newRow("two strokes, one undone") << "M D D" << 1 << false << true << true;
+        QTest::newRow("a drag under way") << "" << 0 << true << true << false;
+        QTest::newRow("a drag after an undo") << "F" << 1 << true << true << true;
+    }
+    void actionsFollowTheHistory()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, undos);
+        QFETCH(bool, held);
+        QCOMPARE(run(setup), QString());
+        for (int i = 0; i < undos; ++i) key(Qt::Key_Z);
+        if (held) {
+            testutil::move(*f, 400, 125, Qt::NoButton);
+            testutil::press(*f, 400, 125);
+            testutil::move(*f, 420, 125);
+        }
+        QTEST(f->undoAction->isEnabled(), "undoOn");
+        QTEST(f->redoAction->isEnabled(), "redoOn");
+        if (held) testutil::release(*f, 420, 125);
+    }
+
     void nothingChangedIsNoStep_data()
     {
         QTest::addColumn<QString>("setup");

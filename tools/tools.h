@@ -31,6 +31,8 @@ struct State {
     int penColor = 0;
     int16_t lineColor = 0;
     rt::Toggle gridOn;
+
+    bool operator==(const State&) const = default;
 };
 
 // What the tools' handlers read and change.

@@ -29,6 +29,8 @@ public:
 
     Toggle& operator=(int on);
     operator int() const { return on_; }
+    // Two toggles are alike by their values, whichever buttons show them.
+    bool operator==(const Toggle& other) const { return on_ == other.on_; }
 
     // The button that shows the value from now on; it gets the current value's caption, drawn
     // as heavy at every screen scale as at 1.
