@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop.h"
+#include "app/export_cli.h"
 #include "app/form1.h"
 #include "app/screen_room.h"
 #include "app/texts.h"
@@ -70,6 +71,17 @@ QString requestedPlatform(int argc, char** argv)
     return QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
 }
 
+// --export: the window is made but never shown, on the offscreen platform, so that no display
+// is needed; set before the application object exists, as the scale is.
+int exportWithoutWindow(int argc, char** argv, const cmdline::Result& cmd, bool japanese)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    desktop::setIdentity();
+    Form1 window;
+    return exporting::runExport(window, cmd.exportFile, cmd.lesson, japanese);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +89,9 @@ int main(int argc, char** argv)
     // The command line first: --help and --version answer without a display.
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const cmdline::Result cmd = cmdline::parse(args, cmdline::japaneseMessages());
+    const bool japanese = cmdline::japaneseMessages();
+    const cmdline::Result cmd = cmdline::parse(args, japanese);
+    if (cmd.action == cmdline::Action::Export) return exportWithoutWindow(argc, argv, cmd, japanese);
     if (cmd.action != cmdline::Action::Run) {
         std::FILE* to = cmd.action == cmdline::Action::Fail ? stderr : stdout;
         std::fputs(cmd.text.toLocal8Bit().constData(), to);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include "app/export.h"
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/keyboard.h"
@@ -77,7 +78,11 @@ QImage Form1::layoutPicture()
     return picture;
 }
 
-void Form1::CopyPicture() { QGuiApplication::clipboard()->setImage(layoutPicture()); }
+void Form1::CopyPicture()
+{
+    QGuiApplication::clipboard()->setMimeData(
+        exporting::copyData(layoutPicture(), *this, QRect(0, 0, kInsideWidth, kInsideHeight)));
+}
 
 void Form1::announceChoice()
 {
