@@ -168,11 +168,15 @@ private Q_SLOTS:
                 QString::fromUtf8(poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}))
                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QCOMPARE(images.size(), 2);  // the table's two heading lines, no row
+            // At three times the screen's resolution, brought down as the PNG is: poppler's own
+            // antialiasing at 96 dpi is coarser than the screen's.
             const QString out = dir_.filePath(QStringLiteral("page"));
-            poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
+            poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("288"),
                                                  QStringLiteral("-png"),
                                                  QStringLiteral("-singlefile"), path, out});
-            back = QImage(out + QStringLiteral(".png")).copy(0, 0, kW, kH);
+            back = QImage(out + QStringLiteral(".png"))
+                       .copy(0, 0, kW * 3, kH * 3)
+                       .scaled(kW, kH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         } else {
             QImage png(path);
             QCOMPARE(png.size(), QSize(kW * 3, kH * 3));
