@@ -71,10 +71,23 @@ QString requestedPlatform(int argc, char** argv)
     return QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
 }
 
+// An export says one line when it fails and nothing when it works: the toolkit's notes on the
+// session it runs without (no runtime folder, a window never shown) are no concern of a batch.
+// What ends the program still says why, on one line.
+void onExportQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type != QtFatalMsg) return;
+    std::fputs(QStringLiteral("trelvane: %1\n").arg(msg.simplified()).toLocal8Bit().constData(),
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // --export: the window is made but never shown, on the offscreen platform, so that no display
 // is needed; set before the application object exists, as the scale is.
 int exportWithoutWindow(int argc, char** argv, const cmdline::Result& cmd, bool japanese)
 {
+    qInstallMessageHandler(onExportQtMessage);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     desktop::setIdentity();
