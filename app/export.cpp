@@ -128,10 +128,10 @@ QByteArray encode(const Drawn& drawn)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    // The fastest of zlib's levels still packs a figure of few colours well, in a fraction of
-    // the default's time.
-    writer.setCompression(1);
-    if (!writer.write(drawn.image)) return QByteArray();
+    // zlib's fastest level still packs a figure of few colours well, in a fraction of the
+    // default's time; Qt's PNG writer takes it as a quality (100 - 91 * level / 9).
+    writer.setQuality(85);
+    if (!writer.write(drawn.image.convertToFormat(QImage::Format_RGB888))) return QByteArray();
     return buffer.data();
 }
 
