@@ -12,7 +12,9 @@
 #include <QTest>
 
 #include "app/export.h"
+#include "app/export_window.h"
 #include "printutil.h"
+#include "runtime/page/cups.h"
 #include "tools_testutil.h"
 
 namespace {
@@ -252,6 +254,13 @@ private Q_SLOTS:
         exporting::exportFileAsync(f.get(), *f->gamen, path, [&](const QString& e) { told = e; });
         QTRY_VERIFY(told.has_value());
         QCOMPARE(*told, error);
+
+        // From the window: one warning, with that text.
+        auto* messages = new printutil::ScriptedMessages;
+        f->messageBox.reset(messages);
+        exporting::exportFromWindow(*f, path);
+        QTRY_COMPARE(messages->warnings, QStringList{error});
+        QCOMPARE(messages->titles, QStringList{exporting::kWarningTitle});
     }
 
     // Written on a worker, the file takes its place whole, over an earlier one.
@@ -271,6 +280,16 @@ private Q_SLOTS:
         QCOMPARE(*told, QString());
         QCOMPARE(QImageReader(path).size(), QSize(kW * 3, kH * 3));
         QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        // From the window, a success says nothing.
+        auto* messages = new printutil::ScriptedMessages;
+        f->messageBox.reset(messages);
+        const QString svg = own.filePath(QStringLiteral("sheet.svg"));
+        exporting::exportFromWindow(*f, svg);
+        QTRY_VERIFY(QFileInfo::exists(svg));
+        QTRY_COMPARE(rt::cups::workersRunning(), 0);
+        QTest::qWait(20);  // the worker's answer, delivered by the event loop
+        QCOMPARE(messages->order, QStringList());
     }
 
     // Ctrl+C: today's picture, and beside it an SVG of the same layout.
