@@ -51,7 +51,7 @@ stop_started_cupsd() {
 # libxcb1-dev the program measures the X screen before it picks a larger scale.
 need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libcups2-dev
       fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n librsvg2-bin libxcb1-dev
-      pkg-config)
+      pkg-config qt6-svg-dev)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev valgrind shellcheck)

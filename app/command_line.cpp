@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <cstdlib>
 
+#include "app/export.h"
 #include "app/scale.h"
 
 #ifndef TRELVANE_VERSION
@@ -26,15 +27,22 @@ struct Texts {
     const char16_t* missingValue;  // %1: the option as given
     const char16_t* extraValue;    // %1: the option as given
     const char16_t* argument;      // %1: the argument
+    const char16_t* exportKind;    // %1: the file as given
+    const char16_t* exportExtra;   // %1: the argument after the lesson
 };
 
 constexpr Texts kEnglish{
     u"Usage: trelvane [--scale=fit|FACTOR]\n"
+    u"       trelvane --export OUT.svg|OUT.pdf|OUT.png [LESSON]\n"
     u"Geometry demonstration of parallel lines and proportional segments.\n"
     u"\n"
     u"  --scale=fit      draw the whole window as large as fits the screen\n"
     u"  --scale=FACTOR   draw it FACTOR times larger (1 to 4, for example 1.5),\n"
     u"                   lowered in steps of 0.25 until it fits the screen\n"
+    u"  --export OUT     draw the lesson, or the initial screen without one, into the\n"
+    u"                   file OUT and exit, with no window and no display needed:\n"
+    u"                   .svg and .pdf as lines and text, .png at 3 times the pixels;\n"
+    u"                   exits 1 with one line on why if it cannot\n"
     u"  -h, --help       show this help and exit\n"
     u"  -v, --version    show the version and exit\n"
     u"\n"
@@ -52,15 +60,22 @@ constexpr Texts kEnglish{
     u"trelvane: the option '%1' needs a value\n",
     u"trelvane: the option '%1' takes no value\n",
     u"trelvane: unexpected argument '%1' (the program opens no files)\n",
+    u"trelvane: --export writes a file named .svg, .pdf or .png, not '%1'\n",
+    u"trelvane: --export draws one lesson at most; unexpected argument '%1'\n",
 };
 
 constexpr Texts kJapanese{
     u"使い方: trelvane [--scale=fit|倍率]\n"
+    u"        trelvane --export 出力.svg|出力.pdf|出力.png [授業ファイル]\n"
     u"平行線と線分の比を、図形を動かして確かめる教材です。\n"
     u"\n"
     u"  --scale=fit      ウィンドウ全体を、画面に収まるいちばん大きな倍率で表示する\n"
     u"  --scale=倍率     ウィンドウ全体を指定の倍率（1 から 4、例えば 1.5）で表示する。\n"
     u"                   画面に収まらないときは 0.25 ずつ下げる\n"
+    u"  --export 出力    授業ファイル（ないときは初期画面）の図を出力ファイルに書き出して\n"
+    u"                   終わる。ウィンドウは開かず、画面がなくても動く。.svg と .pdf は\n"
+    u"                   線と文字のまま、.png は 3 倍の画素数。書き出せないときは\n"
+    u"                   理由を 1 行表示して 1 で終わる\n"
     u"  -h, --help       この説明を表示して終わる\n"
     u"  -v, --version    バージョンを表示して終わる\n"
     u"\n"
@@ -78,6 +93,8 @@ constexpr Texts kJapanese{
     u"trelvane: オプション「%1」には値が必要です\n",
     u"trelvane: オプション「%1」に値は付けられません\n",
     u"trelvane: 引数「%1」は使えません（このプログラムはファイルを開きません）\n",
+    u"trelvane: --export で書き出せるのは名前が .svg、.pdf、.png で終わるファイルです（「%1」は使えません）\n",
+    u"trelvane: --export で描ける授業ファイルは 1 つだけです（引数「%1」は使えません）\n",
 };
 
 QString text(const char16_t* s) { return QString::fromUtf16(s); }
@@ -114,9 +131,9 @@ QString quotedIn(const QString& message)
     return from >= 0 && to > from ? message.mid(from + 1, to - from - 1) : message;
 }
 
-Result fail(const char16_t* pattern, const QString& what)
+Result fail(const char16_t* pattern, const QString& what, int status = 2)
 {
-    return {Action::Fail, 2, text(pattern).arg(what), false, std::nullopt, {}};
+    return {Action::Fail, status, text(pattern).arg(what), false, std::nullopt, {}, {}, {}};
 }
 
 }  // namespace
@@ -150,6 +167,9 @@ Result parse(const QStringList& args, bool japanese)
     parser.addOption(scaleOption);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    const QCommandLineOption exportOption(QStringLiteral("export"), QString(),
+                                          QStringLiteral("file"));
+    parser.addOption(exportOption);
     for (const char* name : kQtValueOptions)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
@@ -173,17 +193,31 @@ Result parse(const QStringList& args, bool japanese)
             return fail(t.unknown, given);
         }
         const QString message = parser.errorText();
-        if (message.startsWith(QLatin1String("Missing value")))
-            return fail(t.missingValue, quotedIn(message));
+        if (message.startsWith(QLatin1String("Missing value"))) {
+            // An export that cannot start is a failed export: a batch tells it by status 1.
+            const QString option = quotedIn(message);
+            return fail(t.missingValue, option, option.endsWith(QLatin1String("export")) ? 1 : 2);
+        }
         if (message.startsWith(QLatin1String("Unexpected value")))
             return fail(t.extraValue, quotedIn(message));
         return {Action::Fail, 2, QStringLiteral("trelvane: %1\n").arg(message), false,
-                std::nullopt, {}};
+                std::nullopt, {}, {}, {}};
     }
-    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt, {}};
+    if (parser.isSet(helpOption)) return {Action::Help, 0, text(t.help), false, std::nullopt, {}, {}, {}};
     if (parser.isSet(versionOption))
         return {Action::Version, 0, text(t.version).arg(QStringLiteral(TRELVANE_VERSION)), false,
-                std::nullopt, {}};
+                std::nullopt, {}, {}, {}};
+    if (parser.isSet(exportOption)) {
+        // The file to write and at most one lesson; the kind is known before anything is drawn.
+        Result r;
+        r.action = Action::Export;
+        r.exportFile = parser.value(exportOption);
+        if (!exporting::kindOfFile(r.exportFile)) return fail(t.exportKind, r.exportFile, 1);
+        const QStringList rest = parser.positionalArguments();
+        if (rest.size() > 1) return fail(t.exportExtra, rest[1], 1);
+        if (!rest.isEmpty()) r.lesson = rest.constFirst();
+        return r;
+    }
     if (!parser.positionalArguments().isEmpty())
         return fail(t.argument, parser.positionalArguments().constFirst());
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line: --scale, --help, --version and the options every Qt program
-// takes. Read before any application object exists, since the scale must be set before one
+// The program's command line: --scale, --help, --version, --export and the options every Qt
+// program takes. Read before any application object exists, since the scale must be set before one
 // is made.
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,8 @@ enum class Action {
     Run,      // start the window
     Help,     // print `text` on standard output and exit with `status` 0
     Version,  // likewise
-    Fail,     // print `text` on standard error and exit with `status` 2
+    Fail,     // print `text` on standard error and exit with `status` (2, or 1 for --export)
+    Export,   // draw `exportFile` (and `lesson`, when given) with no window, and exit
 };
 
 struct Result {
@@ -25,6 +26,9 @@ struct Result {
     // The platform plugin asked for by -platform NAME (or --platform NAME, the forms the
     // toolkit reads); empty when none was.
     QString platform;
+    // --export: the file to write, its kind from its name; the lesson to draw, if one is given.
+    QString exportFile;
+    std::optional<QString> lesson;
 };
 
 // Whether the user reads messages in Japanese: the locale of messages (LC_ALL, LC_MESSAGES,

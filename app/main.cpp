@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop.h"
+#include "app/export_cli.h"
 #include "app/form1.h"
 #include "app/screen_room.h"
 #include "app/texts.h"
@@ -59,6 +60,30 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type != QtDebugMsg && type != QtInfoMsg && heldMessages) heldMessages->append(msg);
 }
 
+// An export says one line when it fails and nothing when it works: the toolkit's notes on the
+// session it runs without (no runtime folder, a window never shown) are no concern of a batch.
+// What ends the program still says why, on one line.
+void onExportQtMessage(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type != QtFatalMsg) return;
+    std::fputs(QStringLiteral("trelvane: %1\n").arg(msg.simplified()).toLocal8Bit().constData(),
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// --export: the window is made but never shown, on the offscreen platform, so that no display
+// is needed; set before the application object exists, as the scale is.
+int exportWithoutWindow(int argc, char** argv, const cmdline::Result& cmd, bool japanese)
+{
+    qInstallMessageHandler(onExportQtMessage);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    desktop::setIdentity();
+    Form1 window;
+    return exporting::runExport(window, cmd.exportFile, cmd.lesson, japanese);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +93,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const bool japanese = cmdline::japaneseMessages();
     const cmdline::Result cmd = cmdline::parse(args, japanese);
+    if (cmd.action == cmdline::Action::Export) return exportWithoutWindow(argc, argv, cmd, japanese);
     if (cmd.action != cmdline::Action::Run) {
         std::FILE* to = cmd.action == cmdline::Action::Fail ? stderr : stdout;
         std::fputs(cmd.text.toLocal8Bit().constData(), to);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "app/export.h"
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/keyboard.h"
@@ -61,7 +62,11 @@ QImage Form1::layoutPicture()
     return picture;
 }
 
-void Form1::CopyPicture() { QGuiApplication::clipboard()->setImage(layoutPicture()); }
+void Form1::CopyPicture()
+{
+    QGuiApplication::clipboard()->setMimeData(
+        exporting::copyData(layoutPicture(), *this, QRect(0, 0, kInsideWidth, kInsideHeight)));
+}
 
 bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
 {

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// trelvane --export, run as a batch runs it: the built program as a process with no display,
+// its exit status, its one line on standard error, and the file it leaves.
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    bool ended = false;
+    int status = -1;
+    QString out, err;
+};
+
+// The program with no display of any kind and no platform asked for, in the given locale.
+Run run(const QStringList& args, const QString& lang)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), lang);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TRELVANE_BINARY), args);
+    Run r;
+    if (!p.waitForStarted()) return r;
+    r.ended = p.waitForFinished(60000);
+    if (!r.ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+const QString kEnglish = QStringLiteral("en_GB.UTF-8");
+const QString kJapanese = QStringLiteral("ja_JP.UTF-8");
+
+}  // namespace
+
+class TestExportCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    // Each kind written from its name, with no display: status 0, nothing said, the file whole.
+    void writes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addRow("svg") << QStringLiteral("sheet.svg") << QByteArray("<?xml");
+        QTest::addRow("pdf") << QStringLiteral("sheet.pdf") << QByteArray("%PDF-");
+        QTest::addRow("png") << QStringLiteral("sheet.png") << QByteArray("\x89PNG");
+        QTest::addRow("suffix in capitals") << QStringLiteral("SHEET.SVG") << QByteArray("<?xml");
+    }
+    void writes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, starts);
+        QVERIFY(dir_.isValid());
+        const QString path = dir_.filePath(name);
+        QFile::remove(path);
+        const Run r = run({QStringLiteral("--export"), path}, kEnglish);
+        QVERIFY(r.ended);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.status, 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(starts.size()) == starts);
+        if (starts.startsWith("\x89PNG")) QCOMPARE(QImageReader(path).size(), QSize(2406, 1878));
+    }
+
+    // Every failure: status 1 and one line saying why, in the terminal's language; no file left.
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");  // "@" stands for the temporary folder
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("line");  // a regular expression for the whole line
+        const QString at = QStringLiteral("@/");
+        QTest::addRow("unknown kind")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.gif")} << kEnglish
+            << QStringLiteral("trelvane: --export writes a file named \\.svg, \\.pdf or \\.png, not '.*/a\\.gif'");
+        QTest::addRow("no suffix")
+            << QStringList{QStringLiteral("--export=") + at + QStringLiteral("a")} << kEnglish
+            << QStringLiteral("trelvane: --export writes a file named .*, not '.*/a'");
+        QTest::addRow("missing file name") << QStringList{QStringLiteral("--export")} << kEnglish
+                                           << QStringLiteral("trelvane: the option '--export' needs a value");
+        QTest::addRow("no folder")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("none/a.svg")} << kEnglish
+            << QStringLiteral("trelvane: cannot write '.*/none/a\\.svg': no such folder");
+        QTest::addRow("a folder of that name")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("taken.png")} << kEnglish
+            << QStringLiteral("trelvane: cannot write '.*/taken\\.png': a folder of that name exists");
+        QTest::addRow("lesson")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
+                           at + QStringLiteral("x.trelvane")}
+            << kEnglish << QStringLiteral("trelvane: cannot read the lesson '.*/x\\.trelvane': .*");
+        QTest::addRow("two lessons")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
+                           QStringLiteral("x.trelvane"), QStringLiteral("y.trelvane")}
+            << kEnglish << QStringLiteral("trelvane: --export draws one lesson at most; .*'y\\.trelvane'");
+        QTest::addRow("ja unknown kind")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.gif")} << kJapanese
+            << QStringLiteral("trelvane: --export で書き出せるのは.*（「.*/a\\.gif」は使えません）");
+        QTest::addRow("ja no folder")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("none/a.pdf")} << kJapanese
+            << QStringLiteral("trelvane: ファイル「.*/none/a\\.pdf」に書き込めません：フォルダーがありません。");
+        QTest::addRow("ja lesson")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.png"),
+                           at + QStringLiteral("x.trelvane")}
+            << kJapanese << QStringLiteral("trelvane: 授業ファイル「.*/x\\.trelvane」はまだ読めません.*");
+    }
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, lang);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
+        for (QString& a : args) a.replace(QLatin1Char('@'), dir.path());
+        const Run r = run(args, lang);
+        QVERIFY(r.ended);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith(QLatin1Char('\n')) && r.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(r.err));
+        const QRegularExpression expected(QRegularExpression::anchoredPattern(line));
+        QVERIFY2(expected.match(r.err.chopped(1)).hasMatch(), qPrintable(r.err));
+        // Nothing written, nothing left beside: the folder holds what it held.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("taken.png")});
+    }
+
+    // --help names the option in both languages.
+    void helpListsExport_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("says");
+        QTest::addRow("en") << kEnglish << QStringLiteral("with no window and no display needed");
+        QTest::addRow("ja") << kJapanese << QStringLiteral("ウィンドウは開かず、画面がなくても動く");
+    }
+    void helpListsExport()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, says);
+        const Run r = run({QStringLiteral("--help")}, lang);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains(QStringLiteral("--export ")));
+        QVERIFY(r.out.contains(QStringLiteral(".png")));
+        QVERIFY2(r.out.contains(says), qPrintable(r.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportCli)
+#include "test_export_cli.moc"
