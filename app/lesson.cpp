@@ -665,7 +665,7 @@ Capture capture(const Form1& f)
     c.raster = f.gamen->rasterState();
     const rt::Raster::State& r = c.raster;
     l.strokesComplete = r.complete;
-    if (!r.complete) l.pixels = r.image;
+    if (!r.complete) l.pixels = r.image.isNull() ? atDpr(QImage(), r.dpr) : r.image;
     l.hasBackground = r.background.image.has_value();
     l.backgroundComplete = r.background.complete;
     l.backgroundStrokes = l.hasBackground && r.background.complete ? r.background.count : 0;
