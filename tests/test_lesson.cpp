@@ -249,9 +249,13 @@ private Q_SLOTS:
         t.start();
         lesson::Capture c = lesson::capture(*f);
         const qint64 windowNs = t.nsecsElapsed();
+        t.restart();
         const QByteArray full = lesson::encode(c);
-        qInfo("lesson at rest: %lld bytes; 10000 strokes: %lld bytes; window's share of a save: %.3f ms",
-              qint64(rest.size()), qint64(full.size()), double(windowNs) / 1e6);
+        const qint64 workerNs = t.nsecsElapsed();
+        qInfo("lesson at rest: %lld bytes; 10000 strokes: %lld bytes; a save's share on the "
+              "window's thread: %.3f ms, on the worker: %.3f ms",
+              qint64(rest.size()), qint64(full.size()), double(windowNs) / 1e6,
+              double(workerNs) / 1e6);
         QVERIFY2(full.size() < 1024 * 1024, qPrintable(QString::number(full.size())));
         QVERIFY2(windowNs < 8'000'000, qPrintable(QString::number(windowNs)));
         QString why;
