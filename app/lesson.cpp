@@ -535,7 +535,9 @@ std::optional<Lesson> decode(const QByteArray& data, QString& reason)
     if (std::memcmp(data.constData(), kMagic, size_t(magicSeen)) != 0 || n == 0)
         return refused(T::kNotALesson);
     if (n < qsizetype(kHeaderBytes)) return refused(T::kTruncated);
-    In head(data.constData() + sizeof kMagic, qsizetype(kHeaderBytes - sizeof kMagic));
+    In head(data.constData(), n);
+    char magic[sizeof kMagic];
+    head.take(magic, sizeof magic);
     const quint16 version = head.u16();
     const quint16 reserved = head.u16();
     const quint32 bodyBytes = head.u32();
@@ -543,7 +545,8 @@ std::optional<Lesson> decode(const QByteArray& data, QString& reason)
     if (version == 0 || reserved != 0 || bodyBytes > kMaxBodyBytes) return refused(T::kDamaged);
 
     QByteArray body;
-    if (!inflateBody(data.constData() + kHeaderBytes, n - qsizetype(kHeaderBytes), bodyBytes, body, r))
+    const QByteArray stream = head.bytes(head.left());
+    if (!inflateBody(stream.constData(), stream.size(), bodyBytes, body, r))
         return refused(r.reason);
 
     Lesson l;

@@ -72,9 +72,11 @@ class TestLesson : public testutil::WindowTest {
             } else if (t == QStringLiteral("W")) {
                 w.gamen->setDrawWidth(3);
                 for (size_t i = 0; i <= rt::Raster::kMaxStrokes; ++i) {
-                    const double y = 40 + double(i % 500);
-                    w.gamen->paintSegment(100, y, 700, y + 1, i % 2 ? Qt::red : Qt::blue);
+                    // Short segments: the bound is on their number, and long ones are slow.
+                    const double x = 100 + double(i % 600), y = 40 + double(i / 600 % 500);
+                    w.gamen->paintSegment(x, y, x + 2, y + 1, i % 2 ? Qt::red : Qt::blue);
                 }
+                QVERIFY(!w.gamen->strokes());  // the pixels are all there is
             } else
                 QCOMPARE(d.run(t), QString());
         }
