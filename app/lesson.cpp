@@ -29,7 +29,7 @@ namespace T = lesson_texts;
 constexpr char kMagic[8] = {'T', 'R', 'V', 'L', 'S', 'N', '\r', '\n'};
 constexpr size_t kHeaderBytes = 16;  // magic, version, reserved, body length
 constexpr quint32 kMaxBodyBytes = 64U * 1024 * 1024;
-constexpr qsizetype kMaxNameBytes = 4096;
+constexpr qsizetype kMaxNameBytes = 65536;
 constexpr double kMaxWidth = 1000;  // of a pen, the eraser or a stroke, in canvas pixels
 constexpr double kMaxDpr = 4;       // the largest scale the window is drawn at
 
@@ -496,7 +496,16 @@ QByteArray body(const Lesson& l)
         o.u8(l.gridOn ? 1 : 0);
     });
     if (!l.nameCaption.isEmpty())
-        o.section(kName, [&] { o.raw(l.nameCaption.toUtf8().left(kMaxNameBytes)); });
+        o.section(kName, [&] {
+            // Cut, if ever, between characters: the reader refuses a broken UTF-8 sequence.
+            QByteArray utf8 = l.nameCaption.toUtf8();
+            if (utf8.size() > kMaxNameBytes) {
+                qsizetype cut = kMaxNameBytes;
+                while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+                utf8.truncate(cut);
+            }
+            o.raw(utf8);
+        });
     o.section(kMeasure, [&] { o.u8(l.measurementsShown ? 1 : 0); });
     o.section(kStrokes, [&] { writeStrokes(o, l); });
     if (!l.strokesComplete)

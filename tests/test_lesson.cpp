@@ -266,6 +266,19 @@ private Q_SLOTS:
         QCOMPARE(back->strokes.size(), size_t(10000));
     }
 
+    // A name longer than a file keeps is cut between characters, and the file still opens.
+    void overlongNameIsCutBetweenCharacters()
+    {
+        Lesson l = captureLesson(*f);
+        l.nameCaption = QStringLiteral("名前：") + QString(40000, QChar(0x5C71));
+        QString why;
+        const auto back = lesson::decode(lesson::encode(l), why);
+        QVERIFY2(back, qPrintable(why));
+        QVERIFY(back->nameCaption.size() > 20000);
+        QVERIFY(l.nameCaption.startsWith(back->nameCaption));
+        QVERIFY(back->nameCaption.toUtf8().size() <= 65536);
+    }
+
     // The save runs on a worker and tells its outcome, failure or success, on the window's
     // thread.
     void saveOffThreadTellsItsOutcome()
