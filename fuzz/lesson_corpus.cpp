@@ -3,11 +3,13 @@
 // (the section layer alone), and the bad kinds the reader refuses.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPushButton>
 #include <QImage>
 #include <cmath>
 #include <cstdio>
 
+#include "app/form1.h"
 #include "app/lesson.h"
 #include "runtime/ui/canvas.h"
 
@@ -36,7 +38,7 @@ Lesson withStrokes(size_t n)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);  // the PNG writer wants one
+    QApplication app(argc, argv);  // a window makes the real lessons
     if (argc != 2) {
         std::fputs("usage: lesson_corpus FOLDER\n", stderr);
         return 2;
@@ -61,7 +63,46 @@ int main(int argc, char** argv)
     overflowed.backgroundComplete = false;
     overflowed.backgroundPixels = overflowed.pixels;
 
+    // Lessons as a window holds them: a drag of the figure, the grid, strokes, a printed name
+    // over them, a straight line.
+    std::vector<Lesson> real;
+    {
+        Form1 w;
+        w.gamen_MouseDown(1, 0, 400, 125);
+        w.gamen_MouseMove(1, 0, 440, 125);
+        w.gamen_MouseUp(1, 0, 440, 125);
+        w.Command4->click();
+        real.push_back(captureLesson(w));
+        w.Command3->click();
+        for (int i = 0; i < 50; ++i)
+            w.gamen->paintSegment(100 + 4 * i, 200 + (i % 7), 104 + 4 * i, 200 + ((i + 1) % 7), Qt::red);
+        real.push_back(captureLesson(w));
+        w.Label5->setCaption(QStringLiteral("名前：山田"));
+        w.gamen->rasterToBackground();
+        w.gamen->paintSegment(300, 300, 500, 320, Qt::blue);
+        w.Command3->click();
+        w.Command5->click();
+        w.gamen_MouseDown(1, 0, 100, 500);
+        w.gamen_MouseMove(1, 0, 600, 450);
+        w.gamen_MouseUp(1, 0, 600, 450);
+        w.Command5->click();
+        real.push_back(captureLesson(w));
+    }
+
     bool ok = true;
+    for (size_t i = 0; i < real.size(); ++i) {
+        const QByteArray name = "window" + QByteArray::number(qulonglong(i));
+        const QByteArray file = lesson::encode(real[i]);
+        // A seed that the reader refuses would start the fuzzer from the wrong side.
+        QString why;
+        const auto back = lesson::decode(file, why);
+        if (!back || !(*back == real[i])) {
+            std::fprintf(stderr, "%s does not read back: %s\n", name.constData(), qPrintable(why));
+            ok = false;
+        }
+        ok = ok && put(dir, (name + ".trelvane").constData(), file);
+        ok = ok && put(dir, (name + ".body").constData(), lesson::body(real[i]));
+    }
     int k = 0;
     for (const Lesson* l : {&rest, &strokes, &printed, &overflowed}) {
         const QByteArray file = lesson::encode(*l);
