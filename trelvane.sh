@@ -51,7 +51,7 @@ stop_started_cupsd() {
 # libxcb1-dev the program measures the X screen before it picks a larger scale.
 need=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libcups2-dev
       fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n librsvg2-bin libxcb1-dev
-      pkg-config qt6-svg-dev)
+      pkg-config qt6-svg-dev zlib1g-dev)
 if [ "$mode" = test ]; then
   # The benchmarks, built and run briefly with the tests; memcheck_session; the shellcheck test.
   need+=(libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev valgrind shellcheck)
@@ -61,6 +61,8 @@ if [ "$mode" = test ]; then
   need+=(dpkg-dev file lintian appstream desktop-file-utils libxml2-utils man-db locales xvfb xdotool imagemagick)
   # A second compiler, whose warnings differ from GCC's (its -Wconversion checks signedness too).
   need+=(clang)
+  # The lesson reader's fuzzer: libFuzzer's runtime; the mime entry's check builds a database.
+  need+=(libclang-rt-14-dev shared-mime-info)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -97,6 +99,15 @@ clang_build() {
     -DTRELVANE_TESTS=ON -DTRELVANE_WERROR=ON >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
+# The lesson reader under libFuzzer with ASan and UBSan, in a folder of its own: only the fuzzer
+# and its seed maker are built, and its CTest run is bounded (well under a minute).
+fuzz_tests() {
+  local dir=${FUZZ_BUILD_DIR:-build-fuzz}
+  cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTRELVANE_TESTS=OFF -DTRELVANE_WERROR=ON -DTRELVANE_FUZZ=ON >/dev/null
+  cmake --build "$dir" -j"$jobs" --target lesson_fuzz lesson_corpus
+  ctest --test-dir "$dir" --output-on-failure
+}
 case "$mode" in
   run)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVANE_TESTS=OFF >/dev/null
@@ -111,6 +122,7 @@ case "$mode" in
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
     clang_build
+    fuzz_tests
     sanitized_tests
     ;;
   *)

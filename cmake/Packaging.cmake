@@ -54,6 +54,7 @@ configure_file(${pkg_src}/${TRELVANE_APP_ID}.metainfo.xml.in
   ${pkg_out}/${TRELVANE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${pkg_src}/${TRELVANE_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${pkg_src}/${TRELVANE_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${pkg_src}/${TRELVANE_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${pkg_out}/${TRELVANE_APP_ID}.metainfo.xml

@@ -82,7 +82,8 @@ expected=$(printf '%s\n' \
   "${icon_files[@]}" \
   usr/share/man/man1/trelvane.1.gz \
   usr/share/man/ja/man1/trelvane.1.gz \
-  usr/share/metainfo/$id.metainfo.xml | sort)
+  usr/share/metainfo/$id.metainfo.xml \
+  usr/share/mime/packages/$id.xml | sort)
 actual=$(cd "$root" && find . -mindepth 1 ! -type d | sed 's|^\./||' | sort)
 if [ "$actual" != "$expected" ]; then
   fail "the package's files differ from the expected list:"
@@ -119,7 +120,9 @@ rc=$?
 desktop=$root/usr/share/applications/$id.desktop
 key() { grep -m1 "^$1=" "$desktop" | cut -d= -f2-; }
 [ "$(key Type)" = Application ] || fail "desktop Type is '$(key Type)'"
-[ "$(key Exec)" = trelvane ] || fail "desktop Exec is '$(key Exec)'"
+[ "$(key Exec)" = 'trelvane %f' ] || fail "desktop Exec is '$(key Exec)'"
+# A lesson file opens with the program: the entry names the kind that the mime entry declares.
+[ "$(key MimeType)" = 'application/x-trelvane-lesson;' ] || fail "desktop MimeType is '$(key MimeType)'"
 [ "$(key Icon)" = "$id" ] || fail "desktop Icon is '$(key Icon)'"
 [[ ";$(key Categories)" == *";Education;"* && ";$(key Categories)" == *";Math;"* ]] ||
   fail "desktop Categories '$(key Categories)' lack Education or Math"
@@ -128,6 +131,26 @@ LC_ALL=C grep -q '^Name\[ja\]=.*[^ -~]' "$desktop" || fail "no Japanese Name[ja]
 LC_ALL=C grep -q '^Comment\[ja\]=.*[^ -~]' "$desktop" || fail "no Japanese Comment[ja] in the desktop entry"
 if have desktop-file-validate; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+
+# The lesson file's kind: well-formed, and the desktop's own database takes it and finds the
+# kind by name and by content.
+mime=$root/usr/share/mime/packages/$id.xml
+if have xmllint; then
+  xmllint --noout "$mime" || fail "the mime entry is not well-formed XML"
+  [ "$(xmllint --xpath 'string(//*[local-name()="mime-type"]/@type)' "$mime")" = application/x-trelvane-lesson ] ||
+    fail "the mime entry does not declare application/x-trelvane-lesson"
+  [ "$(xmllint --xpath 'string(//*[local-name()="glob"]/@pattern)' "$mime")" = '*.trelvane' ] ||
+    fail "the mime entry's glob is not *.trelvane"
+fi
+if have update-mime-database; then
+  mkdir -p "$tmp/mime/packages" && cp "$mime" "$tmp/mime/packages/"
+  XDG_DATA_HOME=$tmp update-mime-database "$tmp/mime" >"$tmp/mime.log" 2>&1 || fail "update-mime-database"
+  grep . "$tmp/mime.log" && fail "update-mime-database has something to say about the mime entry"
+  grep -q '^application/x-trelvane-lesson:\*\.trelvane$' "$tmp/mime/globs" ||
+    fail "the mime database has no glob for lesson files"
+  [ -f "$tmp/mime/application/x-trelvane-lesson.xml" ] || fail "the mime database has no lesson type"
+  grep -q 'x-trelvane-lesson' "$tmp/mime/magic" || fail "the mime database cannot tell a lesson by content"
 fi
 
 svg=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
