@@ -28,12 +28,14 @@ struct Texts {
 };
 
 constexpr Texts kEnglish{
-    u"Usage: trelvane [--scale=fit|FACTOR]\n"
+    u"Usage: trelvane [--scale=fit|FACTOR] [--measure]\n"
     u"Geometry demonstration of parallel lines and proportional segments.\n"
     u"\n"
     u"  --scale=fit      draw the whole window as large as fits the screen\n"
     u"  --scale=FACTOR   draw it FACTOR times larger (1 to 4, for example 1.5),\n"
     u"                   lowered in steps of 0.25 until it fits the screen\n"
+    u"  --measure        show the lengths AB, BC, A'B', B'C' and their ratios from the\n"
+    u"                   start (Ctrl+M shows or hides them)\n"
     u"  -h, --help       show this help and exit\n"
     u"  -v, --version    show the version and exit\n"
     u"\n"
@@ -54,12 +56,14 @@ constexpr Texts kEnglish{
 };
 
 constexpr Texts kJapanese{
-    u"使い方: trelvane [--scale=fit|倍率]\n"
+    u"使い方: trelvane [--scale=fit|倍率] [--measure]\n"
     u"平行線と線分の比を、図形を動かして確かめる教材です。\n"
     u"\n"
     u"  --scale=fit      ウィンドウ全体を、画面に収まるいちばん大きな倍率で表示する\n"
     u"  --scale=倍率     ウィンドウ全体を指定の倍率（1 から 4、例えば 1.5）で表示する。\n"
     u"                   画面に収まらないときは 0.25 ずつ下げる\n"
+    u"  --measure        線分 AB、BC、A'B'、B'C' の長さと比を初めから表示する\n"
+    u"                   （Ctrl+M で表示と非表示を切り替える）\n"
     u"  -h, --help       この説明を表示して終わる\n"
     u"  -v, --version    バージョンを表示して終わる\n"
     u"\n"
@@ -147,6 +151,8 @@ Result parse(const QStringList& args, bool japanese)
     const QCommandLineOption versionOption(
         QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(scaleOption);
+    const QCommandLineOption measureOption(QStringLiteral("measure"));
+    parser.addOption(measureOption);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     for (const char* name : kQtValueOptions)
@@ -192,6 +198,8 @@ Result parse(const QStringList& args, bool japanese)
         const QString value = parser.value(scaleOption);
         if (!scale::parseScale(value, r.scale)) return fail(t.badScale, value);
     }
+
+    r.measure = parser.isSet(measureOption);
     return r;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line: --scale, --help, --version and the options every Qt program
+// The program's command line: --scale, --measure, --help, --version and the options every Qt program
 // takes. Read before any application object exists, since the scale must be set before one
 // is made.
 #include <QString>
@@ -22,6 +22,8 @@ struct Result {
     QString text;
     bool scaleGiven = false;      // --scale was on the command line
     std::optional<double> scale;  // its value; empty for "fit"
+
+    bool measure = false;  // --measure: the measurement display is shown from the start
 };
 
 // Whether the user reads messages in Japanese: the locale of messages (LC_ALL, LC_MESSAGES,

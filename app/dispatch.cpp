@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/accessibility.h"
 #include "runtime/ui/palette.h"
 #include "figure/figure.h"
 #include "tools/tools.h"
@@ -76,7 +77,9 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
 {
     WindowState& s = st;
     if (figureMode(s)) {
+        const figure::DragTarget held = s.dragTarget;
         figure::figureRelease(figureView());
+        tellMoved(*this, held);  // nothing when nothing was held
     } else {
         if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
         if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);

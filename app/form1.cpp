@@ -26,7 +26,9 @@ namespace {
 // The canvas's drawing order, bottom to top: on top of the raster the grid, the figure's lines
 // and marks, the straight lines, the line-name pictures, the point labels, the name label,
 // and the eraser circle above all.
-enum CanvasZ : int { GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, NameLabelZ, CircleZ };
+enum CanvasZ : int {
+    GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, MeasureZ, NameLabelZ, CircleZ
+};
 
 const QColor kWindowGreen(192, 255, 192);
 // Disabled captions: lighter than the black of enabled ones, yet at least 3 : 1 against the
@@ -237,6 +239,13 @@ void Form1::buildCanvas()
         Label2.add(l);
     }
 
+    // Above the figure, below a printed name: a name stands over everything it covers.
+    measureLabel = gamen->addLabel(MeasureZ, 0);
+    measureLabel->setFont(rt::gothicFont(16, false));
+    measureLabel->setColors(Qt::black, Qt::white);
+    measureLabel->setAutoSize();
+    measureLabel->setVisible(false);
+
     Label5 = gamen->addLabel(NameLabelZ, 0);
     Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name
     Label5->setColors(Qt::black, Qt::white);
@@ -282,7 +291,10 @@ void Form1::bindEvents()
     gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
     gamen->onMouseUp = [this](int b, int s, float x, float y) { gamen_MouseUp(b, s, x, y); };
-    gamen->onPictureClick = [this](int index) { figure::pictureClick(figureView(), index); };
+    gamen->onPictureClick = [this](int index) {
+        figure::pictureClick(figureView(), index);
+        if (index <= int(figure::Picture::M)) tellContinuation(*this, index == int(figure::Picture::Ell));
+    };
     bindKeys();
 }
 

@@ -64,6 +64,7 @@ public:
     ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
     rt::LabelItem* Label5 = nullptr;       // name label
     rt::CircleShape* Shape1 = nullptr;     // eraser circle
+    rt::LabelItem* measureLabel = nullptr;  // the measurement display
 
     WindowState st;
 
@@ -108,7 +109,12 @@ public:
     // The picture CopyPicture puts on the clipboard.
     QImage layoutPicture();
 
-    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1}; }
+    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1, measureLabel}; }
+    // The measurement display on or off (Ctrl+M, --measure); told to assistive technology.
+    void setMeasureShown(bool shown);
+    void toggleMeasure() { setMeasureShown(!st.measureShown); }
+    // What assistive technology was told last (a move, a continuation, the display).
+    QString told;
     tools::View toolView()
     {
         return {st,      st,     gamen,         Command3, Command4, Command5, Option1,

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include "app/accessibility.h"
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/keyboard.h"
+#include "figure/measure_label.h"
 
 void Form1::beginStep()
 {
@@ -44,6 +46,7 @@ void Form1::travel(bool back)
     if (!to) return;
     eraserEnd_.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
+    figure::placeMeasures(figureView());
     // A state taken under a held press (a right press during a drag) comes back with nothing
     // held: no button is down now, and the pointer's moves must not drag or draw.
     st.dragTarget = figure::DragTarget::Nothing;
@@ -107,6 +110,7 @@ bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
     if (a == KeyAction::ToggleEllExt || a == KeyAction::ToggleMExt) {
         figure::pictureClick(v, int(a == KeyAction::ToggleEllExt ? figure::Picture::Ell
                                                                  : figure::Picture::M));
+        tellContinuation(*this, a == KeyAction::ToggleEllExt);
         return true;
     }
     // The rest drags the figure, which the pointer does in figure mode only, and never while a
@@ -128,6 +132,7 @@ bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
         const double dx = a == KeyAction::Left ? -d : a == KeyAction::Right ? d : 0;
         const double dy = a == KeyAction::Up ? -d : a == KeyAction::Down ? d : 0;
         figure::moveByKey(v, keyboard, dx, dy);
+        tellMoved(*this, keyboard.chosen);
         return true;
     }
     case KeyAction::Release:
@@ -171,4 +176,5 @@ void Form1::bindKeys()
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Form1::Redo);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &Form1::Redo);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), &Form1::CopyPicture);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &Form1::toggleMeasure);
 }

@@ -8,4 +8,7 @@
 // the last pointer position in one record, which the window owns and whose parts it hands to
 // their handlers. Only the dispatch of the canvas's events writes the pointer position; the
 // figure and the tools get it to read.
-struct WindowState : figure::State, tools::State, rt::PointerRecord {};
+struct WindowState : figure::State, tools::State, rt::PointerRecord {
+    // The measurement display is shown. A view, not a change to the figure: no undo step.
+    bool measureShown = false;
+};
