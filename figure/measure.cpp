@@ -47,8 +47,8 @@ std::string ratioText(double first, double second)
     if (!std::isfinite(first) || !std::isfinite(second) || std::abs(first) < 0.005)
         return kNoValue;
     const double r = second / first;
-    if (!std::isfinite(r)) return kNoValue;
-    return "1\uFF1A" + twoDecimals(r);
+    const std::string digits = std::isfinite(r) ? twoDecimals(r) : kNoValue;
+    return digits == kNoValue ? digits : "1\uFF1A" + digits;
 }
 
 }  // namespace figure
