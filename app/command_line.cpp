@@ -28,7 +28,7 @@ struct Texts {
 };
 
 constexpr Texts kEnglish{
-    u"Usage: trelvane [--scale=fit|FACTOR] [--measure]\n"
+    u"Usage: trelvane [--scale=fit|FACTOR]\n"
     u"Geometry demonstration of parallel lines and proportional segments.\n"
     u"\n"
     u"  --scale=fit      draw the whole window as large as fits the screen\n"
@@ -56,7 +56,7 @@ constexpr Texts kEnglish{
 };
 
 constexpr Texts kJapanese{
-    u"使い方: trelvane [--scale=fit|倍率] [--measure]\n"
+    u"使い方: trelvane [--scale=fit|倍率]\n"
     u"平行線と線分の比を、図形を動かして確かめる教材です。\n"
     u"\n"
     u"  --scale=fit      ウィンドウ全体を、画面に収まるいちばん大きな倍率で表示する\n"

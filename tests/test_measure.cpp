@@ -3,6 +3,7 @@
 // cross, stand clear of what the figure shows, reach the page and the copy, and are heard.
 #include <QAccessible>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 #include <cmath>
 
@@ -370,6 +371,37 @@ private Q_SLOTS:
                  qPrintable(canvasDescription()));
         QCOMPARE(act(), eventsExpected ? 1 : 0);
         QVERIFY(canvasDescription().startsWith(second + QStringLiteral("。")));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "  --measure ";
+        QTest::newRow("help, Japanese") << QStringList{"--help", "LANG=ja_JP.UTF-8"} << 0
+                                        << "線分 AB、BC、A'B'、B'C' の長さと比を初めから表示する";
+        QTest::newRow("a value") << QStringList{"--measure=1"} << 2 << "'--measure' takes no value";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        for (const QString& a : args)
+            if (a.startsWith(QStringLiteral("LANG="))) env.insert(QStringLiteral("LANG"), a.mid(5));
+        args.removeIf([](const QString& a) { return a.startsWith(QStringLiteral("LANG=")); });
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TRELVANE_BINARY), args);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), status);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY2(out.contains(says), qPrintable(out));
     }
 
     void ratioText_data()
