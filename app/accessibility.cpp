@@ -119,13 +119,8 @@ public:
     QRect rect() const override
     {
         const Form1* f = formOf(canvas_);
-        if (!f || !f->measureLabel) return QRect();
-        // Rows: ell's segments and ratio, then m's; three items a row, in equal thirds.
-        const QRectF box = f->measureLabel->rect();
-        const int row = i_ == 0 || i_ == 1 || i_ == 4 ? 0 : 1;
-        const int column = i_ < 4 ? i_ % 2 : 2;
-        const QRectF cell(box.left() + box.width() * column / 3,
-                          box.top() + box.height() * row / 2, box.width() / 3, box.height() / 2);
+        if (!f || f->Measure.size() == 0) return QRect();
+        const QRectF cell = figure::measureArea(f->Measure, i_);
         const QRect local = cell.translated(rt::Canvas::kFrame, rt::Canvas::kFrame).toAlignedRect();
         return QRect(canvas_->mapToGlobal(local.topLeft()), local.size());
     }

@@ -13,6 +13,7 @@
 #include "app/accessibility.h"
 #include "app/texts.h"
 #include "figure/figure.h"
+#include "figure/measure_label.h"
 #include "print/print.h"
 #include "runtime/page/bold_outline.h"
 #include "runtime/ui/fonts.h"
@@ -240,11 +241,13 @@ void Form1::buildCanvas()
     }
 
     // Above the figure, below a printed name: a name stands over everything it covers.
-    measureLabel = gamen->addLabel(MeasureZ, 0);
-    measureLabel->setFont(rt::gothicFont(16, false));
-    measureLabel->setColors(Qt::black, Qt::white);
-    measureLabel->setAutoSize();
-    measureLabel->setVisible(false);
+    for (int i = 0; i < int(figure::MeasureSlot::Count); ++i) {
+        rt::LabelItem* l = gamen->addLabel(MeasureZ, i);
+        l->setFont(rt::gothicFont(16, false));
+        l->setColors(Qt::black, Qt::white);
+        l->setVisible(false);
+        Measure.add(l);
+    }
 
     Label5 = gamen->addLabel(NameLabelZ, 0);
     Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name

@@ -64,7 +64,7 @@ public:
     ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
     rt::LabelItem* Label5 = nullptr;       // name label
     rt::CircleShape* Shape1 = nullptr;     // eraser circle
-    rt::LabelItem* measureLabel = nullptr;  // the measurement display
+    ControlArray<rt::LabelItem> Measure;   // the measurement display (figure::MeasureSlot)
 
     WindowState st;
 
@@ -109,7 +109,7 @@ public:
     // The picture CopyPicture puts on the clipboard.
     QImage layoutPicture();
 
-    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1, measureLabel}; }
+    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1, &Measure}; }
     // The measurement display on or off (Ctrl+M, --measure); told to assistive technology.
     void setMeasureShown(bool shown);
     void toggleMeasure() { setMeasureShown(!st.measureShown); }

@@ -96,6 +96,16 @@ class TestMeasure : public testutil::WindowTest {
     {
         if (g.from != g.to) testutil::drag(*f, g.from.x(), g.from.y(), g.to.x(), g.to.y());
     }
+    // What the display shows, item by item: "AB＝3.61", ...
+    QStringList shownItems()
+    {
+        QStringList items;
+        for (int i = 0; i < 6; ++i)
+            items << f->Measure[int(figure::MeasureSlot::FirstName) + i]->caption() +
+                         f->Measure[int(figure::MeasureSlot::FirstValue) + i]->caption();
+        return items;
+    }
+    rt::LabelItem* box() { return f->Measure[figure::MeasureSlot::Box]; }
     QStringList shownValues()
     {
         const figure::MeasureValues v = figure::measureValues(f->st);
@@ -133,15 +143,15 @@ private Q_SLOTS:
     void offAtStart()
     {
         QVERIFY(!f->st.measureShown);
-        QVERIFY(!f->measureLabel->visible());
+        QVERIFY(!box()->visible());
         // Switching it is no step: undo has nothing to take back.
         QTest::keyClick(f.get(), Qt::Key_M, Qt::ControlModifier);
         QVERIFY(f->st.measureShown);
-        QVERIFY(f->measureLabel->visible());
+        QVERIFY(box()->visible());
         f->Undo();
         QVERIFY(f->st.measureShown);
         QTest::keyClick(f->Command1, Qt::Key_M, Qt::ControlModifier);  // a button focused
-        QVERIFY(!f->measureLabel->visible());
+        QVERIFY(!box()->visible());
     }
 
     void valuesFollowTheFigure_data()
@@ -172,13 +182,20 @@ private Q_SLOTS:
         const QStringList expected = expectedValues(*f);
         QCOMPARE(shownValues(), expected);
         if (!known.isEmpty()) QCOMPARE(expected, known);
-        const QString caption = f->measureLabel->caption();
-        for (const QString& v : expected) QVERIFY2(caption.contains(v), qPrintable(caption));
+        const QString caption = shownItems().join(QLatin1Char(' '));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(shownItems()[i], figure::measureName(i) + expected[i]);
         QVERIFY(!caption.contains(QStringLiteral("inf")) && !caption.contains(QStringLiteral("nan")));
 
         // Clear of every point label and line picture, and inside the canvas.
-        const QRectF box = f->measureLabel->rect();
+        const QRectF box = this->box()->rect();
         QVERIFY(QRectF(0, 0, 802, 626).contains(box));
+        // Each item lies in the box, clear of the others.
+        for (int i = 1; i < int(figure::MeasureSlot::Count); ++i) {
+            QVERIFY(box.contains(f->Measure[i]->rect()));
+            for (int j = 1; j < i; ++j)
+                QVERIFY(!f->Measure[i]->rect().intersects(f->Measure[j]->rect()));
+        }
         for (const rt::LabelItem* l : f->Label2) QVERIFY(!l->rect().intersects(box));
         for (const rt::PictureItem* p : f->Image1) QVERIFY(!p->rect().intersects(box));
         if (QTest::currentDataTag() == QByteArray("at rest")) {
@@ -197,15 +214,15 @@ private Q_SLOTS:
         for (int y = 280; y <= 300; y += 5) {
             testutil::move(*f, 30, y);
             QCOMPARE(shownValues(), expectedValues(*f));
-            QVERIFY(f->measureLabel->caption().contains(expectedValues(*f)[0]));
+            QCOMPARE(shownItems()[0], figure::measureName(0) + expectedValues(*f)[0]);
         }
         testutil::release(*f, 30, 300);
-        QVERIFY(f->measureLabel->caption().contains(QStringLiteral("1：3.00")));
+        QCOMPARE(shownItems()[4], QStringLiteral("AB：BC＝1：3.00"));
         f->Undo();
-        QVERIFY(f->measureLabel->caption().contains(QStringLiteral("AB＝3.61")));
+        QCOMPARE(shownItems()[0], QStringLiteral("AB＝3.61"));
         ShowInitialScreen(*f);
-        QVERIFY(f->measureLabel->visible());
-        QVERIFY(f->measureLabel->caption().contains(QStringLiteral("1：2.00")));
+        QVERIFY(box()->visible());
+        QCOMPARE(shownItems()[5], QStringLiteral("A'B'：B'C'＝1：2.00"));
     }
 
     void onThePageAndInTheCopy_data()
@@ -227,7 +244,7 @@ private Q_SLOTS:
             return img;
         };
         f->setMeasureShown(true);
-        const QRectF box = f->measureLabel->rect();
+        const QRectF box = this->box()->rect();
         // The box in the picture's pixels: from the canvas's corner in the window (the copy)
         // or in the canvas widget (the page).
         const QPointF origin = page ? QPointF(rt::Canvas::kFrame, rt::Canvas::kFrame)
@@ -267,8 +284,8 @@ private Q_SLOTS:
                                         "A'B'：B'C' の比 1：3.00"}));
         // Each value lies on the display on screen.
         const QRect display(f->gamen->mapToGlobal(QPoint(rt::Canvas::kFrame, rt::Canvas::kFrame) +
-                                                  f->measureLabel->rect().topLeft().toPoint()),
-                            f->measureLabel->rect().size().toSize() + QSize(1, 1));
+                                                  box()->rect().topLeft().toPoint()),
+                            box()->rect().size().toSize() + QSize(1, 1));
         for (int i = 0; i < canvas->childCount(); ++i)
             if (QAccessibleInterface* c = canvas->child(i); c->role() == QAccessible::StaticText)
                 QVERIFY(display.contains(c->rect().center()));
