@@ -242,7 +242,7 @@ void Form1::buildCanvas()
 
     // Above the figure, below a printed name: a name stands over everything it covers.
     for (int i = 0; i < int(figure::MeasureSlot::Count); ++i) {
-        rt::LabelItem* l = gamen->addLabel(MeasureZ, i);
+        rt::TextItem* l = gamen->addText(MeasureZ, i);
         l->setFont(rt::gothicFont(16, false));
         l->setColors(Qt::black, Qt::white);
         l->setVisible(false);

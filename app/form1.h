@@ -64,7 +64,7 @@ public:
     ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
     rt::LabelItem* Label5 = nullptr;       // name label
     rt::CircleShape* Shape1 = nullptr;     // eraser circle
-    ControlArray<rt::LabelItem> Measure;   // the measurement display (figure::MeasureSlot)
+    ControlArray<rt::TextItem> Measure;   // the measurement display (figure::MeasureSlot)
 
     WindowState st;
 

@@ -11,7 +11,7 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-rt::LabelItem* slot(const View& f, MeasureSlot first, int i)
+rt::TextItem* slot(const View& f, MeasureSlot first, int i)
 {
     return (*f.measure)[static_cast<int>(first) + i];
 }
@@ -68,15 +68,15 @@ void placeMeasures(const View& f)
 void showMeasures(const View& f, bool shown)
 {
     if (!f.measure) return;
-    const ControlArray<rt::LabelItem>& d = *f.measure;
-    rt::LabelItem* box = d[MeasureSlot::Box];
+    const ControlArray<rt::TextItem>& d = *f.measure;
+    rt::TextItem* box = d[MeasureSlot::Box];
     if (shown) {
         // Two rows (ell's segments and ratio, then m's), three columns of a name and a value.
         const QFontMetricsF fm(box->font());
         const double gap = fm.horizontalAdvance(kGap);
         double nameW[3] = {}, valueW[3] = {};
         for (int i = 0; i < 6; ++i) {
-            rt::LabelItem* name = slot(f, MeasureSlot::FirstName, i);
+            rt::TextItem* name = slot(f, MeasureSlot::FirstName, i);
             name->setCaption(measureName(i));
             const int column = i < 4 ? i % 2 : 2;
             nameW[column] = std::max(nameW[column], double(name->size().width()));
@@ -97,19 +97,20 @@ void showMeasures(const View& f, bool shown)
             const int column = i < 4 ? i % 2 : 2;
             double x = left + pad;
             for (int c = 0; c < column; ++c) x += nameW[c] + valueW[c] + gap;
-            rt::LabelItem* name = slot(f, MeasureSlot::FirstName, i);
-            rt::LabelItem* value = slot(f, MeasureSlot::FirstValue, i);
-            name->setLeft(x);
+            rt::TextItem* name = slot(f, MeasureSlot::FirstName, i);
+            rt::TextItem* value = slot(f, MeasureSlot::FirstValue, i);
+            // Names to the right of their column, so that the equals signs line up.
+            name->setLeft(x + nameW[column] - double(name->size().width()));
             name->setTop(top + row * rowH);
             value->setLeft(x + nameW[column]);
             value->setTop(top + row * rowH);
         }
     }
-    for (rt::LabelItem* l : d) l->setVisible(shown);
+    for (rt::TextItem* l : d) l->setVisible(shown);
     placeMeasures(f);
 }
 
-QRectF measureArea(const ControlArray<rt::LabelItem>& measure, int i)
+QRectF measureArea(const ControlArray<rt::TextItem>& measure, int i)
 {
     return measure[static_cast<int>(MeasureSlot::FirstName) + i]->rect() |
            measure[static_cast<int>(MeasureSlot::FirstValue) + i]->rect();

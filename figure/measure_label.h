@@ -38,6 +38,6 @@ void placeMeasures(const View& f);
 // Shows or hides the display, laid out and up to date.
 void showMeasures(const View& f, bool shown);
 // The part of the display that shows value i (its name and its value), in canvas pixels.
-QRectF measureArea(const ControlArray<rt::LabelItem>& measure, int i);
+QRectF measureArea(const ControlArray<rt::TextItem>& measure, int i);
 
 }  // namespace figure

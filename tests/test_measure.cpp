@@ -105,7 +105,7 @@ class TestMeasure : public testutil::WindowTest {
                          f->Measure[int(figure::MeasureSlot::FirstValue) + i]->caption();
         return items;
     }
-    rt::LabelItem* box() { return f->Measure[figure::MeasureSlot::Box]; }
+    rt::TextItem* box() { return f->Measure[figure::MeasureSlot::Box]; }
     QStringList shownValues()
     {
         const figure::MeasureValues v = figure::measureValues(f->st);
