@@ -6,10 +6,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QWindow>
+#include <array>
 
 #include "app/form1.h"
 #include "app/texts.h"
+#include "figure/measure_label.h"
 
 namespace {
 
@@ -67,10 +71,125 @@ public:
     }
 };
 
-// The canvas is a drawing surface, not a plain frame.
+const Form1* formOf(const QWidget* w) { return w ? qobject_cast<const Form1*>(w->window()) : nullptr; }
+
+// The six values in the order of texts::kMeasureValueNames.
+std::array<QString, 6> valuesOf(const Form1& f)
+{
+    const figure::MeasureValues v = figure::measureValues(f.st);
+    return {v.ab, v.bc, v.aPrimeBPrime, v.bPrimeCPrime, v.ratio, v.ratioPrime};
+}
+
+// One value of the measurement display, a child of the canvas while the display is shown: its
+// name says what it is and what it is now, read from the figure at the moment it is asked.
+class MeasureValueAccessible final : public QAccessibleInterface {
+public:
+    MeasureValueAccessible(rt::Canvas* c, int i) : canvas_(c), i_(i) {}
+
+    bool isValid() const override
+    {
+        const Form1* f = formOf(canvas_);
+        return f && f->st.measureShown;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return canvas_ ? canvas_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return canvas_ ? QAccessible::queryAccessibleInterface(canvas_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        const Form1* f = formOf(canvas_);
+        if (!f) return QString();
+        const QString value = valuesOf(*f)[size_t(i_)];
+        switch (t) {
+        case QAccessible::Name: return texts::kMeasureValue.arg(texts::kMeasureValueNames[i_], value);
+        case QAccessible::Value: return value;
+        default: return QString();
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const Form1* f = formOf(canvas_);
+        if (!f || f->Measure.size() == 0) return QRect();
+        const QRectF cell = figure::measureArea(f->Measure, i_);
+        const QRect local = cell.translated(rt::Canvas::kFrame, rt::Canvas::kFrame).toAlignedRect();
+        return QRect(canvas_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<rt::Canvas> canvas_;
+    int i_;
+};
+
+// The canvas is a drawing surface, not a plain frame. While the measurement display is shown,
+// its six values are the canvas's children; what assistive technology was told last comes
+// first in its description.
 class CanvasAccessible final : public QAccessibleWidget {
 public:
-    explicit CanvasAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Canvas) {}
+    explicit CanvasAccessible(rt::Canvas* c) : QAccessibleWidget(c, QAccessible::Canvas), canvas_(c)
+    {
+    }
+    ~CanvasAccessible() override
+    {
+        for (QAccessible::Id id : ids_)
+            if (id) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + shownValues(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int own = QAccessibleWidget::childCount();
+        if (index < own) return QAccessibleWidget::child(index);
+        if (index - own >= shownValues()) return nullptr;
+        return value(index - own);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override
+    {
+        for (size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] && QAccessible::accessibleInterface(ids_[i]) == c)
+                return int(i) < shownValues() ? QAccessibleWidget::childCount() + int(i) : -1;
+        return QAccessibleWidget::indexOfChild(c);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        const Form1* f = formOf(canvas_);
+        if (t == QAccessible::Description && f && !f->told.isEmpty())
+            return texts::kToldThenDescription.arg(f->told, own);
+        return own;
+    }
+
+private:
+    int shownValues() const
+    {
+        const Form1* f = formOf(canvas_);
+        return f && f->st.measureShown ? 6 : 0;
+    }
+    // Made once and kept by Qt's registry until the canvas's interface goes.
+    QAccessibleInterface* value(int i) const
+    {
+        QAccessible::Id& id = ids_[size_t(i)];
+        if (!id) id = QAccessible::registerAccessibleInterface(new MeasureValueAccessible(canvas_, i));
+        return QAccessible::accessibleInterface(id);
+    }
+    rt::Canvas* canvas_;
+    mutable std::array<QAccessible::Id, 6> ids_{};
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object)
@@ -134,4 +253,49 @@ void nameControls(Form1& f)
     for (QLabel* l : f.Label4) l->setAccessibleName(l->text());
     f.gamen->setAccessibleName(texts::kCanvasName);
     f.gamen->setAccessibleDescription(texts::kCanvasDescription);
+}
+
+namespace {
+
+void tell(Form1& f, const QString& news)
+{
+    f.told = news;
+    QAccessibleEvent e(f.gamen, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&e);
+}
+
+QString spoken(const QString& ratio)
+{
+    // The display's dash for "no value" is no word a screen reader says.
+    return ratio == QStringLiteral("\u2014") ? texts::kNoRatio : ratio;
+}
+
+}  // namespace
+
+void tellMoved(Form1& f, figure::DragTarget moved)
+{
+    QString what;
+    switch (moved) {
+    case figure::DragTarget::P: what = texts::kChosenP; break;
+    case figure::DragTarget::Q: what = texts::kChosenQ; break;
+    case figure::DragTarget::EllTop: what = texts::kChosenEllTop; break;
+    case figure::DragTarget::MTop: what = texts::kChosenMTop; break;
+    case figure::DragTarget::Copy: what = texts::kChosenCopy; break;
+    case figure::DragTarget::Nothing: return;
+    }
+    const figure::MeasureValues v = figure::measureValues(f.st);
+    tell(f, texts::kMovedTold.arg(what, spoken(v.ratio), spoken(v.ratioPrime)));
+}
+
+void tellContinuation(Form1& f, bool ell)
+{
+    if (ell)
+        tell(f, f.st.ellExtShown ? texts::kEllExtShownTold : texts::kEllExtHiddenTold);
+    else
+        tell(f, f.st.mExtShown ? texts::kMExtShownTold : texts::kMExtHiddenTold);
+}
+
+void tellMeasure(Form1& f)
+{
+    tell(f, f.st.measureShown ? texts::kMeasureShownTold : texts::kMeasureHiddenTold);
 }

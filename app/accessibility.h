@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "figure/figure.h"
 
 class Form1;
 
@@ -7,3 +8,11 @@ class Form1;
 // readers and other assistive technology, and lets 「メモ」「直線」「方眼」 tell whether their tool
 // is on: their state is read from the tool's toggle, the same value that makes the caption bold.
 void nameControls(Form1& f);
+
+// What assistive technology is told, as a change of the canvas's description (an accessible
+// DescriptionChanged event, which AT-SPI passes on as a change of accessible-description):
+// after a move of `moved` by key or at the release of a drag, what moved and the two ratios;
+// the continuation of ell (or of m) shown or hidden; the measurement display shown or hidden.
+void tellMoved(Form1& f, figure::DragTarget moved);
+void tellContinuation(Form1& f, bool ell);
+void tellMeasure(Form1& f);

@@ -39,6 +39,8 @@ constexpr Texts kEnglish{
     u"  --scale=fit      draw the whole window as large as fits the screen\n"
     u"  --scale=FACTOR   draw it FACTOR times larger (1 to 4, for example 1.5),\n"
     u"                   lowered in steps of 0.25 until it fits the screen\n"
+    u"  --measure        show the lengths AB, BC, A'B', B'C' and their ratios from the\n"
+    u"                   start (Ctrl+M shows or hides them)\n"
     u"  --export OUT     draw the lesson, or the initial screen without one, into the\n"
     u"                   file OUT and exit, with no window and no display needed:\n"
     u"                   .svg and .pdf as lines and text, .png at 3 times the pixels;\n"
@@ -72,6 +74,8 @@ constexpr Texts kJapanese{
     u"  --scale=fit      ウィンドウ全体を、画面に収まるいちばん大きな倍率で表示する\n"
     u"  --scale=倍率     ウィンドウ全体を指定の倍率（1 から 4、例えば 1.5）で表示する。\n"
     u"                   画面に収まらないときは 0.25 ずつ下げる\n"
+    u"  --measure        線分 AB、BC、A'B'、B'C' の長さと比を初めから表示する\n"
+    u"                   （Ctrl+M で表示と非表示を切り替える）\n"
     u"  --export 出力    授業ファイル（ないときは初期画面）の図を出力ファイルに書き出して\n"
     u"                   終わる。ウィンドウは開かず、画面がなくても動く。.svg と .pdf は\n"
     u"                   線と文字のまま、.png は 3 倍の画素数。書き出せないときは\n"
@@ -165,6 +169,8 @@ Result parse(const QStringList& args, bool japanese)
     const QCommandLineOption versionOption(
         QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(scaleOption);
+    const QCommandLineOption measureOption(QStringLiteral("measure"));
+    parser.addOption(measureOption);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     const QCommandLineOption exportOption(QStringLiteral("export"), QString(),
@@ -230,6 +236,8 @@ Result parse(const QStringList& args, bool japanese)
         const QString value = parser.value(scaleOption);
         if (!scale::parseScale(value, r.scale)) return fail(t.badScale, value);
     }
+
+    r.measure = parser.isSet(measureOption);
     return r;
 }
 

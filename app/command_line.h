@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line: --scale, --help, --version, --export and the options every Qt
-// program takes. Read before any application object exists, since the scale must be set before one
+// The program's command line: --scale, --measure, --help, --version, --export and the options
+// every Qt program takes. Read before any application object exists, since the scale must be set
+// before one
 // is made.
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@ struct Result {
     // --export: the file to write, its kind from its name; the lesson to draw, if one is given.
     QString exportFile;
     std::optional<QString> lesson;
+    bool measure = false;  // --measure: the measurement display is shown from the start
 };
 
 // Whether the user reads messages in Japanese: the locale of messages (LC_ALL, LC_MESSAGES,

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
 
+#include <algorithm>
+
+#include "app/accessibility.h"
+#include "runtime/ui/palette.h"
 #include "figure/figure.h"
 #include "tools/tools.h"
 
@@ -69,7 +73,9 @@ void Form1::gamen_MouseUp(int /*button*/, int /*shift*/, float x, float y)
 {
     WindowState& s = st;
     if (figureMode(s)) {
+        const figure::DragTarget held = s.dragTarget;
         figure::figureRelease(figureView());
+        tellMoved(*this, held);  // nothing when nothing was held
     } else {
         if (s.memoOn == 1 && s.penDown == 1) tools::penRelease(toolView());
         if (s.lineModeOn == 1 && s.lineDrawing == 1) tools::lineRelease(toolView(), x, y);

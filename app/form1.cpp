@@ -13,6 +13,7 @@
 #include "app/accessibility.h"
 #include "app/texts.h"
 #include "figure/figure.h"
+#include "figure/measure_label.h"
 #include "print/print.h"
 #include "runtime/page/bold_outline.h"
 #include "runtime/ui/fonts.h"
@@ -26,7 +27,9 @@ namespace {
 // The canvas's drawing order, bottom to top: on top of the raster the grid, the figure's lines
 // and marks, the straight lines, the line-name pictures, the point labels, the name label,
 // and the eraser circle above all.
-enum CanvasZ : int { GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, NameLabelZ, CircleZ };
+enum CanvasZ : int {
+    GridZ, FigureZ, StraightZ, PicturesZ, PointLabelsZ, MeasureZ, NameLabelZ, CircleZ
+};
 
 const QColor kWindowGreen(192, 255, 192);
 // Disabled captions: lighter than the black of enabled ones, yet at least 3 : 1 against the
@@ -237,6 +240,15 @@ void Form1::buildCanvas()
         Label2.add(l);
     }
 
+    // Above the figure, below a printed name: a name stands over everything it covers.
+    for (int i = 0; i < int(figure::MeasureSlot::Count); ++i) {
+        rt::TextItem* l = gamen->addText(MeasureZ, i);
+        l->setFont(rt::gothicFont(16, false));
+        l->setColors(Qt::black, Qt::white);
+        l->setVisible(false);
+        Measure.add(l);
+    }
+
     Label5 = gamen->addLabel(NameLabelZ, 0);
     Label5->setFont(rt::gothicFont(16, false, rt::Text::Any));  // holds a typed name
     Label5->setColors(Qt::black, Qt::white);
@@ -285,7 +297,10 @@ void Form1::bindEvents()
     gamen->onMouseDown = [this](int b, int s, float x, float y) { gamen_MouseDown(b, s, x, y); };
     gamen->onMouseMove = [this](int b, int s, float x, float y) { gamen_MouseMove(b, s, x, y); };
     gamen->onMouseUp = [this](int b, int s, float x, float y) { gamen_MouseUp(b, s, x, y); };
-    gamen->onPictureClick = [this](int index) { figure::pictureClick(figureView(), index); };
+    gamen->onPictureClick = [this](int index) {
+        figure::pictureClick(figureView(), index);
+        if (index <= int(figure::Picture::M)) tellContinuation(*this, index == int(figure::Picture::Ell));
+    };
     gamen->setPointerRecord(&st);  // where an ended gesture releases
     bindKeys();
 }

@@ -67,6 +67,7 @@ public:
     ControlArray<rt::PictureItem> Image1;  // line-name pictures (figure::Picture)
     rt::LabelItem* Label5 = nullptr;       // name label
     rt::CircleShape* Shape1 = nullptr;     // eraser circle
+    ControlArray<rt::TextItem> Measure;   // the measurement display (figure::MeasureSlot)
 
     WindowState st;
 
@@ -109,7 +110,12 @@ public:
     // The picture CopyPicture puts on the clipboard.
     QImage layoutPicture();
 
-    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1}; }
+    figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1, &Measure}; }
+    // The measurement display on or off (Ctrl+M, --measure); told to assistive technology.
+    void setMeasureShown(bool shown);
+    void toggleMeasure() { setMeasureShown(!st.measureShown); }
+    // What assistive technology was told last (a move, a continuation, the display).
+    QString told;
     tools::View toolView()
     {
         return {st,      st,     gamen,         Command3, Command4, Command5, Option1,

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     desktop::setIdentity();
     desktop::loadQtTranslations(app);
     Form1 window;
+    if (cmd.measure) window.setMeasureShown(true);
     window.show();
     return app.exec();
 }

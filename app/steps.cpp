@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 
 #include "app/export.h"
+#include "app/accessibility.h"
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/keyboard.h"
+#include "figure/measure_label.h"
 
 void Form1::settle()
 {
@@ -29,6 +31,7 @@ void Form1::travel(bool back)
     if (!to) return;
     st.eraserEnd.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
+    figure::placeMeasures(figureView());
     // A state taken under a held press (a right press during a drag) comes back with nothing
     // held: no button is down now, and the pointer's moves must not drag or draw.
     st.dragTarget = figure::DragTarget::Nothing;
@@ -78,6 +81,7 @@ bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
     // The continuations as their pictures' clicks, in every mode.
     if (a.kind == Kind::Continuation) {
         figure::pictureClick(v, int(a.picture));
+        tellContinuation(*this, a.picture == figure::Picture::Ell);
         return true;
     }
     // The rest drags the figure, which the pointer does in figure mode only, and never while a
@@ -93,9 +97,10 @@ bool Form1::gamen_KeyDown(int key, Qt::KeyboardModifiers mods)
         return true;
     }
     if (k.chosen == figure::DragTarget::Nothing) return false;
-    if (a.kind == Kind::Move)
+    if (a.kind == Kind::Move) {
         figure::moveByKey(v, k, a.dx, a.dy);
-    else
+        tellMoved(*this, k.chosen);
+    } else
         settle();
     return true;
 }
@@ -144,5 +149,6 @@ void Form1::bindKeys()
                         &Form1::Redo);
     copyAction = action(QKeySequence::keyBindings(QKeySequence::Copy),
                         {QKeySequence(Qt::CTRL | Qt::Key_C)}, &Form1::CopyPicture);
+    action({QKeySequence(Qt::CTRL | Qt::Key_M)}, {}, &Form1::toggleMeasure);
     updateActions();
 }

@@ -49,7 +49,8 @@ inline const QString kCanvasDescription = QStringLiteral(
     "キーでは P、Q で平行線 p、q、L、M で ℓ、m の上の端、C で ℓ の写しを選び、"
     "矢印キーで 1 ピクセル、Shift を押しながら 10 ピクセル動かし、Esc で離す。"
     "Shift+L、Shift+M で ℓ、m の延長を表示または非表示にする。"
-    "Ctrl+Z で元に戻し、Ctrl+Shift+Z か Ctrl+Y でやり直す。Ctrl+C で画面の絵をコピーする");
+    "Ctrl+Z で元に戻し、Ctrl+Shift+Z か Ctrl+Y でやり直す。Ctrl+C で画面の絵をコピーする。"
+    "Ctrl+M で線分の長さと比の測定を表示または非表示にする");
 // The canvas's name while a line is chosen by key: %1 the canvas, %2 what is chosen.
 inline const QString kCanvasChosen = QStringLiteral("%1：%2を選択中");
 // What the keys choose, in the order of figure::DragTarget's P, Q, EllTop, MTop, Copy.
@@ -58,6 +59,29 @@ inline const QString kChosenQ = QStringLiteral("平行線 q");
 inline const QString kChosenEllTop = QStringLiteral("直線 ℓ の上の端");
 inline const QString kChosenMTop = QStringLiteral("直線 m の上の端");
 inline const QString kChosenCopy = QStringLiteral("ℓ の写し");
+
+// --- the measurement display, for assistive technology ------------------------------------
+inline const QString kMeasureName = QStringLiteral("測定");
+// What each of the six values is, in the order of the display: the four lengths (in grid
+// squares), then the two ratios.
+inline const QString kMeasureValueNames[6] = {
+    QStringLiteral("AB の長さ"),   QStringLiteral("BC の長さ"),
+    QStringLiteral("A'B' の長さ"), QStringLiteral("B'C' の長さ"),
+    QStringLiteral("AB：BC の比"), QStringLiteral("A'B'：B'C' の比")};
+inline const QString kMeasureValue = QStringLiteral("%1 %2");  // %1: what it is, %2: its value
+// A ratio with no value, as a screen reader says it in place of the dash on the display.
+inline const QString kNoRatio = QStringLiteral("なし");
+// Told after a move: %1 what moved, %2 AB：BC, %3 A'B'：B'C'.
+inline const QString kMovedTold =
+    QStringLiteral("%1を動かしました。AB：BC は %2、A'B'：B'C' は %3");
+inline const QString kEllExtShownTold = QStringLiteral("ℓ の延長を表示しました");
+inline const QString kEllExtHiddenTold = QStringLiteral("ℓ の延長を隠しました");
+inline const QString kMExtShownTold = QStringLiteral("m の延長を表示しました");
+inline const QString kMExtHiddenTold = QStringLiteral("m の延長を隠しました");
+inline const QString kMeasureShownTold = QStringLiteral("測定を表示しました");
+inline const QString kMeasureHiddenTold = QStringLiteral("測定を隠しました");
+// What was told last, before the canvas's own description: %1 the news, %2 the description.
+inline const QString kToldThenDescription = QStringLiteral("%1。%2");
 
 // --- lines on the terminal when the program cannot start ----------------------------------
 // Printed before the toolkit is up, as bytes, in the language --help would use: a terminal

@@ -17,4 +17,6 @@
 struct WindowState : figure::State, tools::State, rt::PointerRecord {
     figure::Keyboard keyboard;
     std::optional<EraserEnd> eraserEnd;
+    // The measurement display is shown. A view, not a change to the figure: no undo step.
+    bool measureShown = false;
 };

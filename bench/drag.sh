@@ -19,7 +19,9 @@
 #        the same check, for two builds side by side; its figures are labelled floor),
 #        SHOT (a PPM path: screenshot of the program just before the release),
 #        CALLGRIND (an output path: one run of the program under callgrind, counting
-#        instructions during the moves only; use a low rate, since callgrind is slow)
+#        instructions during the moves only; use a low rate, since callgrind is slow),
+#        MEASURE (0; 1: the program starts with --measure, the measurement display shown;
+#        with BASE set to the same build, the display on against off)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/xvfb_common.sh
@@ -33,6 +35,8 @@ dnum=${DISPLAY_NUMBER:-16}
 s=${SCALE:-1}
 pen=${PEN:-0}
 program=$build/app/trelvane
+program_args=()
+if [[ ${MEASURE:-0} == 1 ]]; then program_args=(--measure); fi
 title='^Trelvane \(by Ostrevik\)$'
 if [[ -n ${PROGRAM:-} ]]; then
     program=$build/bench/$PROGRAM
@@ -194,12 +198,12 @@ drag() {
 if [[ -n ${CALLGRIND:-} ]]; then
     rate=${rates%% *}
     drag trelvane "$rate" 1 "$title" 410 175 \
-        valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$CALLGRIND" "$program"
+        valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$CALLGRIND" "$program" "${program_args[@]}"
     exit 0
 fi
 for rate in $rates; do
     for run in $(seq "$runs"); do
-        drag trelvane "$rate" "$run" "$title" 410 175 "$program"
+        drag trelvane "$rate" "$run" "$title" 410 175 "$program" "${program_args[@]}"
         if [[ ${FLOOR:-1} == 1 ]]; then drag floor "$rate" "$run" "$floor_title" "$floor_x" "$floor_y" "$floor"; fi
     done
 done

@@ -13,7 +13,10 @@
 #        script starts and ends; the X server and the probe run on the other cores),
 #        BUSY_CPU (the last one), KNOWN_DELAY (e.g. "0 5": also bench/known_delay with those
 #        delays in ms, the check of the probe itself), FLOOR (1; 0: no repaint floor),
-#        SETTLE_S (1: from the window's showing to the press)
+#        SETTLE_S (1: from the window's showing to the press),
+#        MEASURE (0; 1: the program starts with --measure, the measurement display shown;
+#        both: each build's program twice, without and with it, as trelvane:NAME and
+#        measure:NAME, taking turns like the rest)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/xvfb_common.sh
@@ -43,7 +46,14 @@ labels=() titles=() cmds=()
 for b in "${builds[@]}"; do
     name=$(basename "$b")
     [[ -x $b/app/trelvane ]] || { echo "missing $b/app/trelvane" >&2; exit 1; }
-    labels+=("trelvane:$name") titles+=('^Trelvane \(by Ostrevik\)$') cmds+=("$b/app/trelvane")
+    measure=${MEASURE:-0}
+    [[ $measure == 0 || $measure == 1 || $measure == both ]] || { echo "MEASURE is 0, 1 or both" >&2; exit 1; }
+    if [[ $measure != 1 ]]; then
+        labels+=("trelvane:$name") titles+=('^Trelvane \(by Ostrevik\)$') cmds+=("$b/app/trelvane")
+    fi
+    if [[ $measure != 0 ]]; then
+        labels+=("measure:$name") titles+=('^Trelvane \(by Ostrevik\)$') cmds+=("$b/app/trelvane --measure")
+    fi
     if [[ ${FLOOR:-1} == 1 && $b == "${builds[0]}" ]]; then
         [[ -x $b/bench/repaint_floor ]] || { echo "missing $b/bench/repaint_floor: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
         labels+=("floor:$name") titles+=('^bare window$') cmds+=("env REPAINT_FLOOR_LINE=1 $b/bench/repaint_floor")

@@ -54,6 +54,7 @@ struct View {
     ControlArray<rt::LineItem>& Line3;  // parallel marks, two for each of p, q, r
     ControlArray<rt::LabelItem>& Label2;
     ControlArray<rt::PictureItem>& Image1;
+    ControlArray<rt::TextItem>* measure = nullptr;  // the measurement display, if any
 };
 
 }  // namespace figure

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "figure/placing.h"
 
+#include "figure/measure_label.h"
+
 namespace figure {
 
 void placeParallel(const View& f, int i, double y)
@@ -27,6 +29,7 @@ void placeCrossings(const View& f)
     placeLabel(f.Label2[PointLabel::APrime], m, s.xAPrime, s.pY);
     placeLabel(f.Label2[PointLabel::BPrime], m, s.xBPrime, s.qY);
     placeLabel(f.Label2[PointLabel::CPrime], m, s.xCPrime, s.rY);
+    placeMeasures(f);
 }
 
 }  // namespace figure

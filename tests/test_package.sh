@@ -209,12 +209,14 @@ done
 
 # The desktop actions that start the window larger.
 actions=$(key Actions)
-[ "$actions" = "fit-screen;one-and-a-half;" ] || fail "desktop Actions is '$actions'"
+[ "$actions" = "fit-screen;one-and-a-half;measure;" ] || fail "desktop Actions is '$actions'"
 action_key() { sed -n "/^\[Desktop Action $1\]/,/^\[/p" "$desktop" | grep -m1 "^$2=" | cut -d= -f2-; }
 [ "$(action_key fit-screen 'Name\[ja\]')" = "拡大表示（画面に合わせる）" ] || fail "fit-screen action's Japanese name"
 [ "$(action_key fit-screen Exec)" = "trelvane --scale=fit" ] || fail "fit-screen action's Exec"
 [ "$(action_key one-and-a-half 'Name\[ja\]')" = "拡大表示（1.5 倍）" ] || fail "one-and-a-half action's Japanese name"
 [ "$(action_key one-and-a-half Exec)" = "trelvane --scale=1.5" ] || fail "one-and-a-half action's Exec"
+[ "$(action_key measure 'Name\[ja\]')" = "長さと比を表示して開く" ] || fail "measure action's Japanese name"
+[ "$(action_key measure Exec)" = "trelvane --measure" ] || fail "measure action's Exec"
 
 # The licence, machine-readable, where Debian and AppStream look for it.
 copyright=$root/usr/share/doc/trelvane/copyright

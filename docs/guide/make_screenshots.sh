@@ -130,6 +130,17 @@ at 860 200
 shot 07-grid
 click 852 72
 
+# 12. The measurement display: Ctrl+M after 「初期画面」, then p one grid square down from the
+# left strip; Ctrl+M again hides it for the steps after.
+click 848 24
+xdotool key ctrl+m
+sleep 0.2
+drag 40 325 40 350
+at 860 200
+shot 12-measure
+xdotool key ctrl+m
+sleep 0.2
+
 # 11. The figure by keyboard, made before printing, whose name stays on the canvas:
 # 「初期画面」 takes the focus with its click, and Shift+Tab goes back to the canvas before it,
 # which shows its focus frame; M chooses m's top end and four Shift+Right turn it by 40 pixels,

@@ -39,6 +39,7 @@ public:
     LabelItem* addLabel(int z, int index) { return add<LabelItem>(z, index); }
     PictureItem* addPicture(int z, int index) { return add<PictureItem>(z, index); }
     CircleShape* addCircle(int z, int index) { return add<CircleShape>(z, index); }
+    TextItem* addText(int z, int index) { return add<TextItem>(z, index); }
     // A hidden copy of an item with all its properties, its z too, as a new element of its
     // array.
     template <class T>

@@ -439,6 +439,105 @@ void LabelItem::paint(QPainter& p, const PaintTarget& target) const
     p.drawImage(seen.topLeft(), image_);
 }
 
+// --- TextItem -----------------------------------------------------------------------------
+
+void TextItem::setCaption(const QString& text)
+{
+    if (caption_ == text) return;
+    if (visible_) markArea();
+    caption_ = text;
+    resize();
+    if (visible_) markArea();
+}
+
+void TextItem::setFont(const QFont& f)
+{
+    if (visible_) markArea();
+    font_ = f;
+    glyphs_.clear();
+    advances_.clear();
+    resize();
+    if (visible_) markArea();
+}
+
+void TextItem::setColors(const QColor& text, const QColor& box)
+{
+    fg_ = text;
+    bg_ = box;
+    glyphs_.clear();
+    if (visible_) markArea();
+}
+
+void TextItem::setFixedSize(QSizeF s)
+{
+    if (visible_) markArea();
+    autoSize_ = false;
+    size_ = s;
+    if (visible_) markArea();
+}
+
+void TextItem::resize()
+{
+    if (!autoSize_) return;
+    if (caption_.isEmpty()) {
+        size_ = QSizeF();
+        return;
+    }
+    // The sum of the characters' own advances: what the screen draws them at.
+    qreal w = 0;
+    for (QChar c : caption_) w += advance(c);
+    size_ = QSizeF(std::ceil(w), std::ceil(QFontMetricsF(font_).height()));
+}
+
+qreal TextItem::advance(QChar c) const
+{
+    auto it = advances_.find(c);
+    if (it == advances_.end()) it = advances_.insert(c, QFontMetricsF(font_).horizontalAdvance(c));
+    return *it;
+}
+
+const TextItem::Glyph& TextItem::glyph(QChar c, qreal dpr) const
+{
+    const quint64 key = quint64(c.unicode()) | (quint64(std::llround(dpr * 1000)) << 16);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return *it;
+    const QFontMetricsF fm(font_);
+    Glyph g;
+    g.advance = advance(c);
+    const QSize px(int(std::ceil(g.advance * dpr)), int(std::ceil(fm.height() * dpr)));
+    if (!px.isEmpty()) {
+        g.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        g.image.setDevicePixelRatio(dpr);
+        g.image.fill(bg_);
+        QPainter ip(&g.image);
+        ip.setFont(font_);
+        ip.setPen(fg_);
+        ip.drawText(QPointF(0, fm.ascent()), QString(c));
+    }
+    return *glyphs_.insert(key, g);
+}
+
+void TextItem::paint(QPainter& p, const PaintTarget& target) const
+{
+    const QRectF r = rect();
+    if (r.isEmpty()) return;
+    p.fillRect(r, bg_);
+    if (target.page() || p.worldTransform().type() > QTransform::TxTranslate) {
+        p.setFont(font_);
+        p.setPen(fg_);
+        p.drawText(QPointF(r.left(), r.top() + QFontMetricsF(font_).ascent()), caption_);
+        return;
+    }
+    // On whole device pixels, so the characters' pictures are copied one to one.
+    const qreal dpr = target.scale;
+    QPointF at(std::floor(r.left() * dpr) / dpr, std::floor(r.top() * dpr) / dpr);
+    for (QChar c : caption_) {
+        const Glyph& g = glyph(c, dpr);
+        if (!g.image.isNull()) p.drawImage(at, g.image);
+        at.rx() += g.advance;
+    }
+}
+
 // --- PictureItem --------------------------------------------------------------------------
 
 void PictureItem::setLeft(double v) { setCoord(left_, v); }

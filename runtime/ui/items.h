@@ -4,6 +4,7 @@
 // canvas which part of it needs painting again. Nothing paints synchronously.
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -161,6 +162,49 @@ private:
     QImage img1_;
     QString file2_;
     mutable QImage img2_;
+    friend class Canvas;
+};
+
+// A short line of text that changes often (a value shown beside the figure): drawn on the
+// screen from pictures of its characters, each made once, so that a new text costs no text
+// layout; a page gets the text itself. Black on an opaque box of its own colour, sized to
+// its text, or to a fixed size; it takes no presses.
+class TextItem final : public Item {
+public:
+    float left() const { return left_; }
+    float top() const { return top_; }
+    void setLeft(double v) { setCoord(left_, v); }
+    void setTop(double v) { setCoord(top_, v); }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& text);  // one line, plain text
+    const QFont& font() const { return font_; }
+    void setFont(const QFont& f);
+    void setColors(const QColor& text, const QColor& box);
+    void setFixedSize(QSizeF s);
+    QSizeF size() const { return size_; }
+    QRectF rect() const { return QRectF(left_, top_, size_.width(), size_.height()); }
+
+    QRectF bounds() const override { return rect(); }
+    void paint(QPainter& p, const PaintTarget& target) const override;
+
+private:
+    TextItem(Canvas* c, int z, int index) : Item(c, z, index) {}
+    void resize();
+    struct Glyph {
+        QImage image;  // at the screen's pixel ratio of when it was made
+        qreal advance = 0;
+    };
+    const Glyph& glyph(QChar c, qreal dpr) const;
+    qreal advance(QChar c) const;
+    float left_ = 0, top_ = 0;
+    QString caption_;
+    QFont font_;
+    QColor fg_ = Qt::black, bg_ = Qt::white;
+    bool autoSize_ = true;
+    QSizeF size_;
+    // Bounded by the characters the item has shown, at the pixel ratios it was shown at.
+    mutable QHash<quint64, Glyph> glyphs_;
+    mutable QHash<QChar, qreal> advances_;
     friend class Canvas;
 };
 
