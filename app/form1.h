@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/history.h"
+#include "app/snapshot_pack.h"
 #include "app/window_snapshot.h"
 #include "app/window_state.h"
 #include "figure/figure.h"
@@ -86,7 +86,7 @@ public:
 
     // --- undo, redo and copy --------------------------------------------------------------
     // What the user did to the canvas, a step each, back to the program's start at most.
-    History<WindowSnapshot> history{snapshotBytes, packSnapshot};
+    SnapshotHistory history;  // packs its old states on a worker
     figure::Keyboard keyboard;
     // A step begins: the state it starts from is kept, unless a step is open already.
     void beginStep();
