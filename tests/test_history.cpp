@@ -212,8 +212,8 @@ private Q_SLOTS:
         QCOMPARE(most, atThousand);
     }
     // Six steps of 1 MB each, then undos (U), redos (R) and steps (S) in the order given, each
-    // from a present that holds 3 MB of its own, as a stroke's pixels do, under a budget of
-    // 8 MB. After every one the budget holds, the state just left is kept, and what an undo or
+    // from a present that holds 3 MB of its own, as a stroke's pixels do (5 MB for u and r),
+    // under a budget of 8 MB. After every one the budget holds, the state just left is kept, and what an undo or
     // a redo gives back is the step next to the present, never one further.
     void walksHoldTheBudget_data()
     {
@@ -223,6 +223,8 @@ private Q_SLOTS:
         QTest::newRow("to the start and back, twice") << QStringLiteral("UUUUUUURRRRRRR").repeated(2);
         QTest::newRow("redo and undo with the undo side empty")
             << QStringLiteral("UUUUUUU") + QStringLiteral("RU").repeated(6);
+        QTest::newRow("a large redo with the undo side empty") << QStringLiteral("UUUUUUUrUR");
+        QTest::newRow("a large undo with the redo side empty") << QStringLiteral("UuRRU");
         QTest::newRow("steps between") << QStringLiteral("UUSURRSUUURRR");
     }
     void walksHoldTheBudget()
@@ -240,6 +242,8 @@ private Q_SLOTS:
         }
         for (QChar op : ops) {
             const QString where = QStringLiteral("%1 at step %2").arg(op).arg(timeline[at]);
+            const size_t present = op.isLower() ? 5 * MB : 3 * MB;
+            op = op.toUpper();
             if (op == u'S') {
                 h.record(block(timeline[at], 3 * MB));
                 timeline.resize(at + 1);
@@ -247,7 +251,7 @@ private Q_SLOTS:
                 ++at;
                 QVERIFY2(h.canUndo(), qPrintable(where));
             } else if (op == u'U') {
-                const auto back = h.undo(block(timeline[at], 3 * MB));
+                const auto back = h.undo(block(timeline[at], present));
                 if (back) {
                     QVERIFY2(at > 0, qPrintable(where));
                     QCOMPARE(back->step, timeline[at - 1]);
@@ -255,7 +259,7 @@ private Q_SLOTS:
                     QVERIFY2(h.canRedo(), qPrintable(where));
                 }
             } else {
-                const auto forward = h.redo(block(timeline[at], 3 * MB));
+                const auto forward = h.redo(block(timeline[at], present));
                 if (forward) {
                     QVERIFY2(at + 1 < timeline.size(), qPrintable(where));
                     QCOMPARE(forward->step, timeline[at + 1]);
