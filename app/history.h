@@ -64,6 +64,8 @@ public:
     size_t redoSteps() const { return redo_.size(); }
     // The oldest state an undo can still reach, for a look at what was dropped.
     const State* oldest() const { return undo_.empty() ? nullptr : &undo_.front().state; }
+    // The state the next undo gives back, for a look at its form.
+    const State* nextUndo() const { return undo_.empty() ? nullptr : &undo_.back().state; }
 
     size_t bytes() const { return measure_(all()); }
     size_t maxSteps() const { return maxSteps_; }

@@ -404,6 +404,7 @@ private Q_SLOTS:
             f.Undo();
             QCOMPARE(f.gamen->raster(), seen[--at]);
             QTRY_VERIFY(f.history.idle());
+            if (f.history.canUndo()) QVERIFY(!snapshotPacked(*f.history.nextUndo()));
         }
         QCOMPARE(at, size_t(0));
         while (f.history.canRedo()) {
