@@ -8,14 +8,44 @@
 #include <malloc.h>
 #include <unordered_set>
 
+namespace {
+
+// The pixels go in bands of rows, each compressed on its own: the worker then holds a band's
+// worth of buffers beside the packed pixels, never a second raster.
+constexpr int kBandBytes = 1 << 19;
+
+int bandRows(const QImage& img) { return std::max(1, kBandBytes / int(img.bytesPerLine())); }
+
+void putLength(QByteArray& out, qsizetype n)
+{
+    const auto u = quint32(n);
+    const char b[4] = {char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+    out.append(b, 4);
+}
+
+qsizetype getLength(const char* p)
+{
+    return qsizetype((quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) |
+                     (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3])));
+}
+
+}  // namespace
+
 bool packSnapshot(WindowSnapshot& s)
 {
     QImage& img = s.raster.image;
     if (img.isNull()) return false;
-    // The fastest level: a raster is mostly one colour.
-    QByteArray packed = qCompress(img.constBits(), img.sizeInBytes(), 1);
-    // The compressor writes into a buffer the size of the raw pixels and keeps it: hand back
-    // what the packed pixels need, or each packed state would hold a whole raster's bytes.
+    const int rows = bandRows(img);
+    QByteArray packed;
+    for (int y = 0; y < img.height(); y += rows) {
+        const int n = std::min(rows, img.height() - y);
+        // The fastest level: a raster is mostly one colour.
+        const QByteArray band =
+            qCompress(img.constScanLine(y), qsizetype(img.bytesPerLine()) * n, 1);
+        putLength(packed, band.size());
+        packed.append(band);
+    }
+    // What the packed pixels need and no more: appending leaves room to grow.
     packed.squeeze();
     s.packedPixels = std::move(packed);
     s.packedSize = img.size();
@@ -30,16 +60,23 @@ bool unpackSnapshot(WindowSnapshot& s)
     if (s.packedPixels.isEmpty()) return false;
     QImage img(s.packedSize, s.packedFormat);
     if (img.isNull()) return false;
-    // The stream starts with the length it unpacks to: one that is not the picture's is not
-    // unpacked at all.
     const QByteArray& p = s.packedPixels;
-    if (p.size() < 4) return false;
-    const qsizetype expected = qsizetype((uint(uchar(p[0])) << 24) | (uint(uchar(p[1])) << 16) |
-                                         (uint(uchar(p[2])) << 8) | uint(uchar(p[3])));
-    if (expected != img.sizeInBytes()) return false;
-    const QByteArray raw = qUncompress(p);
-    if (raw.size() != img.sizeInBytes()) return false;
-    std::memcpy(img.bits(), raw.constData(), size_t(raw.size()));
+    const int rows = bandRows(img);
+    qsizetype at = 0;
+    for (int y = 0; y < img.height(); y += rows) {
+        const qsizetype want = qsizetype(img.bytesPerLine()) * std::min(rows, img.height() - y);
+        if (p.size() - at < 8) return false;
+        const qsizetype len = getLength(p.constData() + at);
+        // A band that does not unpack to its rows' bytes is not unpacked at all.
+        if (len < 4 || len > p.size() - at - 4 || getLength(p.constData() + at + 4) != want)
+            return false;
+        const QByteArray band =
+            qUncompress(reinterpret_cast<const uchar*>(p.constData() + at + 4), len);
+        if (band.size() != want) return false;
+        std::memcpy(img.scanLine(y), band.constData(), size_t(want));
+        at += 4 + len;
+    }
+    if (at != p.size()) return false;
     img.setDevicePixelRatio(s.packedDpr);
     s.raster.image = std::move(img);
     s.packedPixels = QByteArray();
@@ -118,6 +155,10 @@ void SnapshotHistory::start()
             packSnapshot(j.state);
         else
             unpackSnapshot(j.state);
+        // What the window's thread let go since the last job (states dropped, packed, made
+        // whole) leaves free blocks among the kept ones: their whole pages go back to the
+        // system here, or the resident memory keeps what the budget gave up.
+        malloc_trim(0);
         QMetaObject::invokeMethod(context, [this, j = std::move(j)]() mutable { done(std::move(j)); },
                                   Qt::QueuedConnection);
     });

@@ -42,6 +42,9 @@ void Form1::travel(bool back)
     std::optional<WindowSnapshot> to =
         back ? history.undo(current()) : history.redo(current());
     if (!to) return;
+    // The history's worker makes the next state whole ahead; one it has not reached yet is
+    // made whole here.
+    if (snapshotPacked(*to)) unpackSnapshot(*to);
     eraserEnd_.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
     // A state taken under a held press (a right press during a drag) comes back with nothing
