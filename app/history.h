@@ -25,9 +25,12 @@ public:
     using Measure = std::function<size_t(const std::vector<const State*>&)>;
     // Which way a state can be turned: packed when it is whole and has something to pack,
     // unpacked when it is packed.
+    // quickPack packs a state at once when that costs nothing (its packed form is at hand,
+    // say, as it was unpacked a moment ago); false otherwise.
     struct Forms {
         std::function<bool(const State&)> canPack;
         std::function<bool(const State&)> canUnpack;
+        std::function<bool(State&)> quickPack;
     };
 
     static constexpr size_t kMaxSteps = 100;
@@ -162,6 +165,12 @@ private:
     void trim()
     {
         const uint64_t newest = nextId_ - 1;
+        // Before any state goes, those that pack at once do: a chain of undos or redos, faster
+        // than the worker, leaves whole states behind it that were packed a moment before.
+        if (forms_.quickPack && bytes() > maxBytes_)
+            for (std::deque<Entry>* side : {&undo_, &redo_})
+                for (size_t i = 0; i + 1 < side->size(); ++i)
+                    if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
         auto over = [&] {
             const size_t n = undo_.size() + redo_.size();
             return n > 1 && (n > maxSteps_ || bytes() > maxBytes_);

@@ -126,7 +126,8 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
 SnapshotHistory::SnapshotHistory()
     : History<WindowSnapshot>(snapshotBytes,
                               {[](const WindowSnapshot& s) { return !s.raster.image.isNull(); },
-                               snapshotPacked})
+                               snapshotPacked,
+                               [this](WindowSnapshot& s) { return quickPack(s); }})
 {
     // One worker: the jobs come one after the other, each from the history as it is then.
     pool_.setMaxThreadCount(1);
@@ -151,6 +152,7 @@ void SnapshotHistory::start()
     running_ = true;
     QObject* context = &context_;
     pool_.start([this, context, j = std::move(*job)]() mutable {
+        QByteArray packed = j.state.packedPixels;
         if (j.pack)
             packSnapshot(j.state);
         else
@@ -159,14 +161,53 @@ void SnapshotHistory::start()
         // whole) leaves free blocks among the kept ones: their whole pages go back to the
         // system here, or the resident memory keeps what the budget gave up.
         malloc_trim(0);
-        QMetaObject::invokeMethod(context, [this, j = std::move(j)]() mutable { done(std::move(j)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context,
+            [this, j = std::move(j), p = std::move(packed)]() mutable {
+                done(std::move(j), std::move(p));
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void SnapshotHistory::done(Job job)
+void SnapshotHistory::done(Job job, QByteArray packed)
 {
     running_ = false;
+    if (!job.pack) remember(job.state, std::move(packed));
     finish(std::move(job));
     start();
+}
+
+void SnapshotHistory::unpack(WindowSnapshot& s)
+{
+    if (!snapshotPacked(s)) return;
+    QByteArray packed = s.packedPixels;
+    if (unpackSnapshot(s)) remember(s, std::move(packed));
+}
+
+void SnapshotHistory::remember(const WindowSnapshot& whole, QByteArray packed)
+{
+    if (whole.raster.image.isNull() || packed.isEmpty()) return;
+    // A few are enough for the states next to the present; the bytes they hold are held by
+    // the packed states of the history too, or soon given up.
+    constexpr size_t kRecent = 4;
+    if (recent_.size() == kRecent) recent_.erase(recent_.begin());
+    recent_.push_back({whole.raster.image.cacheKey(), std::move(packed)});
+}
+
+bool SnapshotHistory::quickPack(WindowSnapshot& s) const
+{
+    const QImage& img = s.raster.image;
+    if (img.isNull()) return false;
+    // The cache key changes with every change of the pixels: the same key is the same picture.
+    for (const Packed& p : recent_)
+        if (p.key == img.cacheKey()) {
+            s.packedPixels = p.pixels;
+            s.packedSize = img.size();
+            s.packedFormat = img.format();
+            s.packedDpr = img.devicePixelRatio();
+            s.raster.image = QImage();
+            return true;
+        }
+    return false;
 }

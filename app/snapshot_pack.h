@@ -26,13 +26,24 @@ public:
     ~SnapshotHistory() override;
     // No state is being turned and none waits for it: the history holds its forms.
     bool idle() const { return !running_ && !nextJob(); }
+    // Makes a state the history gave back whole, if the worker has not yet; the packed form
+    // is kept a while, so that the state packs again at once when it comes back.
+    void unpack(WindowSnapshot& s);
 
 protected:
     void changed() override;
 
 private:
     void start();
-    void done(Job job);
+    void done(Job job, QByteArray packed);
+    void remember(const WindowSnapshot& whole, QByteArray packed);
+    bool quickPack(WindowSnapshot& s) const;
+    // The packed forms of the states unpacked last, by their pictures' cache keys.
+    struct Packed {
+        qint64 key;
+        QByteArray pixels;
+    };
+    std::vector<Packed> recent_;
     QObject context_;  // the window's thread, where a finished job comes back
     QThreadPool pool_;
     bool running_ = false;

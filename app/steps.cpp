@@ -44,7 +44,7 @@ void Form1::travel(bool back)
     if (!to) return;
     // The history's worker makes the next state whole ahead; one it has not reached yet is
     // made whole here.
-    if (snapshotPacked(*to)) unpackSnapshot(*to);
+    history.unpack(*to);
     eraserEnd_.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
     // A state taken under a held press (a right press during a drag) comes back with nothing

@@ -84,7 +84,15 @@ int main(int argc, char** argv)
                 f.gamen->devicePixelRatioF(), int(f.gamen->raster().width()),
                 int(f.gamen->raster().height()), start);
 
-    Times release, undo, redo;
+    Times floor, release, undo, redo;
+    // The floor: the same synchronous repaint with nothing else, as a click on a button that
+    // changes no step costs.
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.gamen->repaint();
+        floor.add(t);
+    }
     long most = start;
     // Short strokes spread over the canvas, every one changing its own pixels; four moves
     // each, as a quick flick of the pen gives.
@@ -133,6 +141,7 @@ int main(int argc, char** argv)
     pause(200);
     const long end = residentKiB();
     most = std::max(most, end);
+    floor.print("repaint alone (the floor)");
     release.print("release past the budget");
     undo.print("undo, a chain at key repeat");
     redo.print("redo, a chain at key repeat");

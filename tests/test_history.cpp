@@ -56,7 +56,8 @@ bool unpack(Block& b)
 }
 
 const History<Block>::Forms kForms{[](const Block& b) { return !b.packed && b.data && b.data->size() >= 1000; },
-                                   [](const Block& b) { return b.packed; }};
+                                   [](const Block& b) { return b.packed; },
+                                   {}};
 
 // What a worker does, all at once: every job the history names, turned and handed back.
 void turnAll(History<Block>& h)
