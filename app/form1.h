@@ -10,6 +10,7 @@
 #include "app/history.h"
 #include "app/initial_screen.h"
 #include "app/step_recorder.h"
+#include "app/snapshot_pack.h"
 #include "app/window_snapshot.h"
 #include "app/window_state.h"
 #include "figure/figure.h"
@@ -94,7 +95,7 @@ public:
 
     // --- undo, redo and copy --------------------------------------------------------------
     // What the user did to the canvas, a step each, back to the program's start at most.
-    History<WindowSnapshot> history{snapshotBytes, packSnapshot};
+    SnapshotHistory history;  // packs its old states on a worker
     // Where every step of the canvas, the keys and the buttons begins and ends.
     StepRecorder steps{history, [this] { return current(); }, [this] { updateActions(); }};
     // Ctrl+Z, Ctrl+Y (and Ctrl+Shift+Z), Ctrl+C, or what the platform gives them. Undo is

@@ -4,7 +4,14 @@
 // that an undo puts it back; what it replaced goes to the redo side. A new step clears the redo
 // side. The list is bounded by a number of steps and by the bytes its states hold, the oldest
 // dropped first; it lives only as long as the window.
+//
+// States may be kept in two forms, whole and packed (say, their pictures compressed). Turning
+// one into the other is slow, so the list does not do it: it names the next state to turn
+// (nextJob), someone turns a copy of it elsewhere, and hands the copy back (finish), which
+// takes its place if that state is still kept. The states next to the present, the next undo
+// and the next redo, are wanted whole, so that going to them costs nothing; the others packed.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -16,28 +23,38 @@ class History {
 public:
     // The bytes a set of states holds together: parts that several of them share count once.
     using Measure = std::function<size_t(const std::vector<const State*>&)>;
+    // Which way a state can be turned: packed when it is whole and has something to pack,
+    // unpacked when it is packed.
+    // quickPack packs a state at once when that costs nothing (its packed form is at hand,
+    // say, as it was unpacked a moment ago); false otherwise.
+    struct Forms {
+        std::function<bool(const State&)> canPack;
+        std::function<bool(const State&)> canUnpack;
+        std::function<bool(State&)> quickPack;
+    };
 
     static constexpr size_t kMaxSteps = 100;
     static constexpr size_t kMaxBytes = size_t(64) << 20;
 
-    // Makes a state smaller in place (say, its pictures compressed); false when it cannot.
-    using Pack = std::function<bool(State&)>;
-
-    explicit History(Measure measure, Pack pack = {}, size_t maxSteps = kMaxSteps,
+    explicit History(Measure measure, Forms forms = {}, size_t maxSteps = kMaxSteps,
                      size_t maxBytes = kMaxBytes)
         : measure_(std::move(measure)),
-          pack_(std::move(pack)),
+          forms_(std::move(forms)),
           maxSteps_(maxSteps),
           maxBytes_(maxBytes)
     {
     }
+    virtual ~History() = default;
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
 
     // A step has ended; `before` is the state it started from.
     void record(State before)
     {
         redo_.clear();
-        undo_.push_back(std::move(before));
+        undo_.push_back({nextId_++, std::move(before)});
         trim();
+        changed();
     }
 
     // The state to go back to, or nothing; `current` is kept for the redo.
@@ -49,7 +66,9 @@ public:
     size_t undoSteps() const { return undo_.size(); }
     size_t redoSteps() const { return redo_.size(); }
     // The oldest state an undo can still reach, for a look at what was dropped.
-    const State* oldest() const { return undo_.empty() ? nullptr : &undo_.front(); }
+    const State* oldest() const { return undo_.empty() ? nullptr : &undo_.front().state; }
+    // The state the next undo gives back, for a look at its form.
+    const State* nextUndo() const { return undo_.empty() ? nullptr : &undo_.back().state; }
 
     size_t bytes() const { return measure_(all()); }
     size_t maxSteps() const { return maxSteps_; }
@@ -59,17 +78,75 @@ public:
     {
         undo_.clear();
         redo_.clear();
+        changed();
     }
 
+    // A state to turn into the other form: `pack` says which way. `state` is a copy.
+    struct Job {
+        uint64_t id = 0;
+        bool pack = false;
+        State state;
+    };
+    // The next state not in the form it is wanted in: the next undo and redo first (whole),
+    // then the others (packed), nearest the present first, as those stay the longest.
+    std::optional<Job> nextJob() const
+    {
+        if (!forms_.canPack || !forms_.canUnpack) return std::nullopt;
+        for (const std::deque<Entry>* side : {&undo_, &redo_})
+            if (!side->empty() && !side->back().failed && forms_.canUnpack(side->back().state))
+                return Job{side->back().id, false, side->back().state};
+        for (const std::deque<Entry>* side : {&undo_, &redo_})
+            for (size_t i = side->size(); i-- > 1;) {
+                const Entry& e = (*side)[i - 1];
+                if (!e.failed && forms_.canPack(e.state)) return Job{e.id, true, e.state};
+            }
+        return std::nullopt;
+    }
+    // A job's state turned, or `done.state` as it was when the turn failed: it takes the place
+    // of the state it was copied from, if that is still kept and still wanted in that form; a
+    // state that could not be turned is not named again. True when it took the place.
+    bool finish(Job done)
+    {
+        for (std::deque<Entry>* side : {&undo_, &redo_})
+            for (size_t i = 0; i < side->size(); ++i) {
+                Entry& e = (*side)[i];
+                if (e.id != done.id) continue;
+                const bool wantPacked = i + 1 < side->size();
+                if (done.pack != wantPacked) return false;
+                const bool turned = done.pack ? !forms_.canPack(done.state)
+                                              : !forms_.canUnpack(done.state);
+                if (!turned) {
+                    e.failed = true;
+                    return false;
+                }
+                e.state = std::move(done.state);
+                trim();
+                return true;
+            }
+        return false;
+    }
+
+protected:
+    // After every change of what is kept: a record, an undo, a redo or a clear.
+    virtual void changed() {}
+
 private:
-    // The newest of `from` comes back; `current` goes to the other side.
-    std::optional<State> travel(std::deque<State>& from, std::deque<State>& to, State current)
+    struct Entry {
+        uint64_t id;
+        State state;
+        bool failed = false;  // a turn of its form failed: it stays as it is
+    };
+
+    // The newest of `from` comes back; `current` goes to the other side, and the budget holds
+    // after it as after a record: what `current` holds may be new.
+    std::optional<State> travel(std::deque<Entry>& from, std::deque<Entry>& to, State current)
     {
         if (from.empty()) return std::nullopt;
-        State back = std::move(from.back());
+        State back = std::move(from.back().state);
         from.pop_back();
-        to.push_back(std::move(current));
+        to.push_back({nextId_++, std::move(current)});
         trim();
+        changed();
         return back;
     }
 
@@ -77,35 +154,29 @@ private:
     {
         std::vector<const State*> v;
         v.reserve(undo_.size() + redo_.size());
-        for (const State& s : undo_) v.push_back(&s);
-        for (const State& s : redo_) v.push_back(&s);
+        for (const Entry& e : undo_) v.push_back(&e.state);
+        for (const Entry& e : redo_) v.push_back(&e.state);
         return v;
     }
 
-    // Over the bytes, the states are packed first, the oldest first; then, as over the number
-    // of steps, the oldest undo goes; the redo side only when no undo is left, its farthest
-    // first. The newest state always stays, whatever it costs: a step is never lost at once.
+    // Over the number of steps or the bytes, the oldest undo goes; the redo side only when no
+    // undo is left, its farthest first, so that the redos left still follow one another. The
+    // newest state always stays, whatever it costs: a step is never lost at once.
     void trim()
     {
-        if (pack_ && bytes() > maxBytes_) {
-            for (std::deque<State>* side : {&undo_, &redo_})
-                for (State& s : *side)
-                    if (pack_(s) && bytes() <= maxBytes_) {
-                        trimSteps();
-                        return;
-                    }
-        }
-        trimSteps();
-    }
-
-    void trimSteps()
-    {
+        const uint64_t newest = nextId_ - 1;
+        // Before any state goes, those that pack at once do: a chain of undos or redos, faster
+        // than the worker, leaves whole states behind it that were packed a moment before.
+        if (forms_.quickPack && bytes() > maxBytes_)
+            for (std::deque<Entry>* side : {&undo_, &redo_})
+                for (size_t i = 0; i + 1 < side->size(); ++i)
+                    if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
         auto over = [&] {
             const size_t n = undo_.size() + redo_.size();
             return n > 1 && (n > maxSteps_ || bytes() > maxBytes_);
         };
         while (over()) {
-            if (!undo_.empty())
+            if (!undo_.empty() && undo_.front().id != newest)
                 undo_.pop_front();
             else
                 redo_.pop_front();
@@ -113,9 +184,10 @@ private:
     }
 
     Measure measure_;
-    Pack pack_;
+    Forms forms_;
     size_t maxSteps_;
     size_t maxBytes_;
-    std::deque<State> undo_;  // newest last
-    std::deque<State> redo_;  // the next redo last
+    uint64_t nextId_ = 1;
+    std::deque<Entry> undo_;  // newest last
+    std::deque<Entry> redo_;  // the next redo last
 };

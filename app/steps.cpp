@@ -29,6 +29,9 @@ void Form1::travel(bool back)
         back ? history.undo(current()) : history.redo(current());
     updateActions();
     if (!to) return;
+    // The history's worker makes the next state whole ahead; one it has not reached yet is
+    // made whole here.
+    history.unpack(*to);
     st.eraserEnd.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
     figure::placeMeasures(figureView());

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
-#include <unordered_set>
 
 #include "app/form1.h"
 #include "runtime/ui/controls.h"
@@ -137,43 +136,4 @@ bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after)
             l.color = a.color;
     }
     return !sameWindow(b, after);
-}
-
-bool packSnapshot(WindowSnapshot& s)
-{
-    QImage& img = s.raster.image;
-    if (img.isNull()) return false;
-    // The fastest level: a raster is mostly one colour, and a step waits for this.
-    s.packedPixels = qCompress(img.constBits(), img.sizeInBytes(), 1);
-    s.packedSize = img.size();
-    s.packedFormat = img.format();
-    s.packedDpr = img.devicePixelRatio();
-    img = QImage();
-    return true;
-}
-
-size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
-{
-    size_t bytes = 0;
-    std::unordered_set<qint64> images;
-    std::unordered_set<const void*> pieces;
-    auto image = [&](const QImage& img) {
-        if (!img.isNull() && images.insert(img.cacheKey()).second)
-            bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0));
-    };
-    auto record = [&](const auto& list) {
-        for (const auto& piece : list)
-            if (piece && pieces.insert(piece.get()).second)
-                bytes += piece->capacity() * sizeof(rt::Raster::Stroke);
-    };
-    for (const WindowSnapshot* s : all) {
-        image(s->raster.image);
-        record(s->raster.pieces);
-        if (s->raster.background.image) image(*s->raster.background.image);
-        record(s->raster.background.pieces);
-        bytes += sizeof(WindowSnapshot) + size_t(s->packedPixels.capacity());
-        bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line);
-        bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF);
-    }
-    return bytes;
 }

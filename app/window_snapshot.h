@@ -63,7 +63,3 @@ void restoreWindow(Form1& f, const WindowSnapshot& s);
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b);
 // A step from one to the other changed what the window shows or holds.
 bool stepChanged(const WindowSnapshot& before, const WindowSnapshot& after);
-// Compresses the raster's pixels in place; false when there is nothing to compress.
-bool packSnapshot(WindowSnapshot& s);
-// What a set of snapshots holds in bytes, each shared picture and record counted once.
-size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/form1.h"
 #include "app/history.h"
+#include "app/snapshot_pack.h"
+#include "testutil.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ namespace {
 struct Block {
     int step = 0;
     std::shared_ptr<const std::vector<char>> data;
+    bool packed = false;  // data then holds a hundredth of what it unpacks to
 };
 
 size_t measure(const std::vector<const Block*>& all)
@@ -32,8 +36,45 @@ size_t measure(const std::vector<const Block*>& all)
 
 Block block(int step, size_t bytes = 0)
 {
-    return {step, bytes ? std::make_shared<const std::vector<char>>(bytes) : nullptr};
+    return {step, bytes ? std::make_shared<const std::vector<char>>(bytes) : nullptr, false};
 }
+
+bool pack(Block& b)
+{
+    if (b.packed || !b.data || b.data->size() < 1000) return false;
+    b.data = std::make_shared<const std::vector<char>>(b.data->size() / 100);
+    b.packed = true;
+    return true;
+}
+
+bool unpack(Block& b)
+{
+    if (!b.packed) return false;
+    b.data = std::make_shared<const std::vector<char>>(b.data->size() * 100);
+    b.packed = false;
+    return true;
+}
+
+const History<Block>::Forms kForms{[](const Block& b) { return !b.packed && b.data && b.data->size() >= 1000; },
+                                   [](const Block& b) { return b.packed; },
+                                   {}};
+
+// What a worker does, all at once: every job the history names, turned and handed back.
+void turnAll(History<Block>& h)
+{
+    for (int guard = 0; guard < 1000; ++guard) {
+        auto job = h.nextJob();
+        if (!job) return;
+        if (job->pack)
+            pack(job->state);
+        else
+            unpack(job->state);
+        QVERIFY(h.finish(std::move(*job)));
+    }
+    QFAIL("the jobs never end");
+}
+
+constexpr size_t MB = size_t(1) << 20;
 
 }  // namespace
 
@@ -128,13 +169,11 @@ private Q_SLOTS:
     {
         // Over the budget, the oldest states are packed (here to a hundredth) before any goes:
         // 100 steps of 3 MB each are all kept, the newest as they came.
-        auto pack = [](Block& b) {
-            if (!b.data || b.data->size() < 1000) return false;
-            b.data = std::make_shared<const std::vector<char>>(b.data->size() / 100);
-            return true;
-        };
-        History<Block> h(measure, pack);
-        for (int i = 0; i < 150; ++i) h.record(block(i, size_t(3) << 20));
+        History<Block> h(measure, kForms);
+        for (int i = 0; i < 150; ++i) {
+            h.record(block(i, size_t(3) << 20));
+            turnAll(h);
+        }
         QCOMPARE(h.undoSteps(), size_t(100));
         QCOMPARE(h.oldest()->step, 50);
         QVERIFY(h.bytes() <= h.maxBytes());
@@ -173,7 +212,212 @@ private Q_SLOTS:
         QVERIFY(most <= h.maxBytes());
         QCOMPARE(most, atThousand);
     }
+    // Six steps of 1 MB each, then undos (U), redos (R) and steps (S) in the order given, each
+    // from a present that holds 3 MB of its own, as a stroke's pixels do (5 MB for u and r),
+    // under a budget of 8 MB. After every one the budget holds, the state just left is kept, and what an undo or
+    // a redo gives back is the step next to the present, never one further.
+    void walksHoldTheBudget_data()
+    {
+        QTest::addColumn<QString>("ops");
+        QTest::newRow("undo and redo in turn") << QStringLiteral("UR").repeated(20);
+        QTest::newRow("a chain of undos, then of redos") << QStringLiteral("UUUUUURRRRRR");
+        QTest::newRow("to the start and back, twice") << QStringLiteral("UUUUUUURRRRRRR").repeated(2);
+        QTest::newRow("redo and undo with the undo side empty")
+            << QStringLiteral("UUUUUUU") + QStringLiteral("RU").repeated(6);
+        QTest::newRow("a large redo with the undo side empty") << QStringLiteral("UUUUUUUrUR");
+        QTest::newRow("a large undo with the redo side empty") << QStringLiteral("UuRRU");
+        QTest::newRow("steps between") << QStringLiteral("UUSURRSUUURRR");
+    }
+    void walksHoldTheBudget()
+    {
+        QFETCH(QString, ops);
+        History<Block> h(measure, {}, History<Block>::kMaxSteps, 8 * MB);
+        // The steps the present went through, and where it is among them.
+        std::vector<int> timeline{0};
+        size_t at = 0;
+        int next = 1;
+        for (int i = 0; i < 6; ++i) {
+            h.record(block(timeline[at], MB));
+            timeline.push_back(next++);
+            ++at;
+        }
+        for (QChar op : ops) {
+            const QString where = QStringLiteral("%1 at step %2").arg(op).arg(timeline[at]);
+            const size_t present = op.isLower() ? 5 * MB : 3 * MB;
+            op = op.toUpper();
+            if (op == u'S') {
+                h.record(block(timeline[at], 3 * MB));
+                timeline.resize(at + 1);
+                timeline.push_back(next++);
+                ++at;
+                QVERIFY2(h.canUndo(), qPrintable(where));
+            } else if (op == u'U') {
+                const auto back = h.undo(block(timeline[at], present));
+                if (back) {
+                    QVERIFY2(at > 0, qPrintable(where));
+                    QCOMPARE(back->step, timeline[at - 1]);
+                    --at;
+                    QVERIFY2(h.canRedo(), qPrintable(where));
+                }
+            } else {
+                const auto forward = h.redo(block(timeline[at], present));
+                if (forward) {
+                    QVERIFY2(at + 1 < timeline.size(), qPrintable(where));
+                    QCOMPARE(forward->step, timeline[at + 1]);
+                    ++at;
+                    QVERIFY2(h.canUndo(), qPrintable(where));
+                }
+            }
+            QVERIFY2(h.bytes() <= h.maxBytes() || h.undoSteps() + h.redoSteps() == 1,
+                     qPrintable(where));
+        }
+    }
+
+    void farthestRedoDropped()
+    {
+        // Undone to the very start, the last undo's present (3 MB) puts the redo side alone
+        // over the budget: the farthest redo goes, and the redos left run from the nearest
+        // without a gap.
+        History<Block> h(measure, {}, History<Block>::kMaxSteps, 8 * MB);
+        for (int i = 0; i < 6; ++i) h.record(block(i, MB));
+        int current = 6;
+        while (auto back = h.undo(block(current, current == 1 ? 3 * MB : MB)))
+            current = back->step;
+        QCOMPARE(current, 0);
+        QCOMPARE(h.redoSteps(), size_t(5));
+        QVERIFY(h.bytes() <= h.maxBytes());
+        for (int i = 1; i <= 5; ++i) {
+            auto forward = h.redo(block(current, MB));
+            QVERIFY(forward);
+            QCOMPARE(forward->step, i);
+            current = forward->step;
+        }
+        QVERIFY(!h.canRedo());
+    }
+
+    // A state handed to a worker may be gone or elsewhere by the time it comes back: then the
+    // history takes nothing; otherwise it takes the turned state in its place.
+    void jobsFollowThePresent_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("a step") << QStringLiteral("S") << false;
+        QTest::newRow("an undo to it") << QStringLiteral("U") << false;
+        QTest::newRow("an undo and a redo") << QStringLiteral("UR") << false;
+        QTest::newRow("a clear") << QStringLiteral("C") << false;
+    }
+    void jobsFollowThePresent()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, taken);
+        History<Block> h(measure, kForms);
+        for (int i = 0; i < 5; ++i) {
+            h.record(block(i, 3 * MB));
+            turnAll(h);
+        }
+        // All packed but the next undo's state.
+        QVERIFY(h.oldest()->packed);
+        int current = 5;
+        current = h.undo(block(current, 3 * MB))->step;
+        QCOMPARE(current, 4);
+        // The next undo's state, packed, is wanted whole now: the first job.
+        auto job = h.nextJob();
+        QVERIFY(job);
+        QVERIFY(!job->pack);
+        QVERIFY(job->state.packed);
+        QCOMPARE(job->state.step, 3);
+        QVERIFY(unpack(job->state));
+        for (QChar op : meanwhile) {
+            if (op == u'S') h.record(block(current, 3 * MB));
+            if (op == u'U') current = h.undo(block(current, 3 * MB))->step;
+            if (op == u'R') current = h.redo(block(current, 3 * MB))->step;
+            if (op == u'C') h.clear();
+        }
+        QCOMPARE(h.finish(std::move(*job)), taken);
+        turnAll(h);
+        QVERIFY(!h.nextJob());
+        // Whatever came between, the next undo's state is whole, the others packed.
+        if (h.canUndo()) {
+            QVERIFY(h.undoSteps() == 1 || h.oldest()->packed);
+            QVERIFY(!h.undo(block(current, MB))->packed);
+        }
+    }
+
+    void snapshotBytesCountWhatStatesHold()
+    {
+        // Each state holds its own list of the record's pieces, and a packed state the buffer
+        // of its packed pixels: both count, or the budget lets the memory grow past it.
+        WindowSnapshot s;
+        const auto piece = std::make_shared<const rt::Raster::Strokes>(1);
+        s.raster.pieces.assign(10000, piece);
+        std::vector<WindowSnapshot> states(50, s);
+        std::vector<const WindowSnapshot*> all;
+        for (const WindowSnapshot& x : states) all.push_back(&x);
+        QVERIFY(snapshotBytes(all) >= 50 * 10000 * sizeof(piece));
+
+        WindowSnapshot p;
+        p.raster.image = QImage(1604, 1252, QImage::Format_ARGB32_Premultiplied);
+        p.raster.image.fill(Qt::white);
+        const QImage whole = p.raster.image.copy();
+        QVERIFY(packSnapshot(p));
+        QVERIFY(p.raster.image.isNull());
+        QVERIFY(snapshotBytes({&p}) < size_t(whole.sizeInBytes() / 20));
+        QVERIFY(unpackSnapshot(p));
+        QCOMPARE(p.raster.image, whole);
+        QVERIFY(!unpackSnapshot(p));
+
+        // Packed pixels that do not make the picture leave the state as it was.
+        WindowSnapshot bad;
+        QVERIFY(packSnapshot(bad) == false);
+        bad.packedPixels = qCompress(QByteArray(100, 'x'));
+        bad.packedSize = QSize(1604, 1252);
+        bad.packedFormat = QImage::Format_ARGB32_Premultiplied;
+        QVERIFY(!unpackSnapshot(bad));
+        QVERIFY(bad.raster.image.isNull());
+        QVERIFY(snapshotPacked(bad));
+    }
+
+    // The window's own history packs on its worker while strokes and undos go on; every state
+    // an undo or a redo reaches is the one left, pixel for pixel.
+    void windowPacksOffItsThread()
+    {
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Command3->click();  // memo: the left button inks
+        std::vector<QImage> seen{f.gamen->raster().image()};
+        auto stroke = [&](int i) {
+            testutil::drag(f, 30 + 50 * i, 40 + 20 * i, 90 + 40 * i, 300 - 10 * i, 4);
+            seen.push_back(f.gamen->raster().image());
+        };
+        // Steps and undos come while the worker packs: no wait between them.
+        for (int i = 0; i < 12; ++i) stroke(i);
+        size_t at = seen.size() - 1;
+        for (int i = 0; i < 3; ++i) {
+            f.Undo();
+            QCOMPARE(f.gamen->raster().image(), seen[--at]);
+        }
+        QTRY_VERIFY(f.history.idle());
+        QVERIFY(snapshotPacked(*f.history.oldest()));
+        // Each next state is made whole ahead: undo and redo take it as it is.
+        while (f.history.canUndo()) {
+            f.Undo();
+            QCOMPARE(f.gamen->raster().image(), seen[--at]);
+            QTRY_VERIFY(f.history.idle());
+            if (f.history.canUndo()) QVERIFY(!snapshotPacked(*f.history.nextUndo()));
+        }
+        QCOMPARE(at, size_t(0));
+        while (f.history.canRedo()) {
+            f.Redo();
+            QCOMPARE(f.gamen->raster().image(), seen[++at]);
+        }
+        QCOMPARE(at, seen.size() - 1);
+        // The window closes with a job under way: the worker ends first.
+        stroke(12);
+        f.Undo();
+    }
 };
 
-QTEST_APPLESS_MAIN(TestHistory)
+QTEST_MAIN(TestHistory)
 #include "test_history.moc"

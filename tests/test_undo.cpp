@@ -258,8 +258,10 @@ private Q_SLOTS:
         QCOMPARE(f->history.undoSteps(), size_t(100));
         QVERIFY(most <= f->history.maxBytes());
         // What still grows is the raster's own record of its segments, shared by the steps kept
-        // and bounded by the raster: less than a hundredth over eight thousand steps.
-        QVERIFY2(most - atTwoThousand < atTwoThousand / 100,
+        // and bounded by the raster: less than a hundredth over eight thousand steps, beside
+        // each kept step's own list of the record's pieces (one more a stroke, 160 strokes).
+        const size_t lists = 100 * 160 * sizeof(rt::Raster::State::pieces[0]);
+        QVERIFY2(most - atTwoThousand < atTwoThousand / 100 + lists,
                  qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atTwoThousand).arg(most)));
         for (int i = 0; i < 150; ++i) key(Qt::Key_Z);
         QVERIFY(!f->history.canUndo());
@@ -279,6 +281,7 @@ private Q_SLOTS:
             const double y = 60 + (i % 50) * 11;
             testutil::drag(*f, 100 + i % 7, y, 700 - i % 5, y + 3 + i % 3, 3);
             QVERIFY(f->history.bytes() <= f->history.maxBytes());
+            QTRY_VERIFY(f->history.idle());  // the packing runs on its worker
         }
         QCOMPARE(f->history.undoSteps(), size_t(100));
         for (int i = 0; i < 100; ++i) key(Qt::Key_Z);

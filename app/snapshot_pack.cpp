@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/snapshot_pack.h"
+
+#include <QMetaObject>
+#include <QRunnable>
+#include <algorithm>
+#include <cstring>
+#include <malloc.h>
+#include <unordered_set>
+
+namespace {
+
+// The pixels go in bands of rows, each compressed on its own: the worker then holds a band's
+// worth of buffers beside the packed pixels, never a second raster.
+constexpr int kBandBytes = 1 << 19;
+
+int bandRows(const QImage& img) { return std::max(1, kBandBytes / int(img.bytesPerLine())); }
+
+void putLength(QByteArray& out, qsizetype n)
+{
+    const auto u = quint32(n);
+    const char b[4] = {char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+    out.append(b, 4);
+}
+
+qsizetype getLength(const char* p)
+{
+    return qsizetype((quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) |
+                     (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3])));
+}
+
+}  // namespace
+
+bool packSnapshot(WindowSnapshot& s)
+{
+    QImage& img = s.raster.image;
+    if (img.isNull()) return false;
+    const int rows = bandRows(img);
+    QByteArray packed;
+    for (int y = 0; y < img.height(); y += rows) {
+        const int n = std::min(rows, img.height() - y);
+        // The fastest level: a raster is mostly one colour.
+        const QByteArray band =
+            qCompress(img.constScanLine(y), qsizetype(img.bytesPerLine()) * n, 1);
+        putLength(packed, band.size());
+        packed.append(band);
+    }
+    // What the packed pixels need and no more: appending leaves room to grow.
+    packed.squeeze();
+    s.packedPixels = std::move(packed);
+    s.packedSize = img.size();
+    s.packedFormat = img.format();
+    s.packedDpr = img.devicePixelRatio();
+    img = QImage();
+    return true;
+}
+
+bool unpackSnapshot(WindowSnapshot& s)
+{
+    if (s.packedPixels.isEmpty()) return false;
+    QImage img(s.packedSize, s.packedFormat);
+    if (img.isNull()) return false;
+    const QByteArray& p = s.packedPixels;
+    const int rows = bandRows(img);
+    qsizetype at = 0;
+    for (int y = 0; y < img.height(); y += rows) {
+        const qsizetype want = qsizetype(img.bytesPerLine()) * std::min(rows, img.height() - y);
+        if (p.size() - at < 8) return false;
+        const qsizetype len = getLength(p.constData() + at);
+        // A band that does not unpack to its rows' bytes is not unpacked at all.
+        if (len < 4 || len > p.size() - at - 4 || getLength(p.constData() + at + 4) != want)
+            return false;
+        const QByteArray band =
+            qUncompress(reinterpret_cast<const uchar*>(p.constData() + at + 4), len);
+        if (band.size() != want) return false;
+        std::memcpy(img.scanLine(y), band.constData(), size_t(want));
+        at += 4 + len;
+    }
+    if (at != p.size()) return false;
+    img.setDevicePixelRatio(s.packedDpr);
+    s.raster.image = std::move(img);
+    s.packedPixels = QByteArray();
+    return true;
+}
+
+bool snapshotPacked(const WindowSnapshot& s) { return !s.packedPixels.isEmpty(); }
+
+size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
+{
+    // What a heap block costs beside what it holds.
+    constexpr size_t kBlock = 16;
+    size_t bytes = 0;
+    std::unordered_set<qint64> images;
+    std::unordered_set<const void*> pieces;
+    auto image = [&](const QImage& img) {
+        if (!img.isNull() && images.insert(img.cacheKey()).second)
+            bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0)) + kBlock;
+    };
+    // Each state holds its own list of the record's pieces; the pieces themselves are shared.
+    // A piece is made once, at the end of the list it was written after, so the pieces before
+    // one already counted were counted with it: the walk goes from the end and stops there,
+    // which keeps this linear in the pieces however many states share them.
+    auto record = [&](const auto& list) {
+        bytes += list.capacity() * sizeof(list[0]) + kBlock;
+        for (size_t i = list.size(); i-- > 0;) {
+            const auto& piece = list[i];
+            if (!piece) continue;
+            if (!pieces.insert(piece.get()).second) break;
+            // The piece, its control block and its segments.
+            bytes += piece->capacity() * sizeof(rt::Raster::Stroke) + 64 + kBlock;
+        }
+    };
+    for (const WindowSnapshot* s : all) {
+        image(s->raster.image);
+        record(s->raster.pieces);
+        if (s->raster.background.image) image(*s->raster.background.image);
+        record(s->raster.background.pieces);
+        bytes += sizeof(WindowSnapshot) + kBlock;
+        if (!s->packedPixels.isEmpty()) bytes += size_t(s->packedPixels.capacity()) + kBlock;
+        bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line) + kBlock;
+        bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF) + 2 * kBlock;
+    }
+    return bytes;
+}
+
+SnapshotHistory::SnapshotHistory()
+    : History<WindowSnapshot>(snapshotBytes,
+                              {[](const WindowSnapshot& s) { return !s.raster.image.isNull(); },
+                               snapshotPacked,
+                               [this](WindowSnapshot& s) { return quickPack(s); }})
+{
+    // One worker: the jobs come one after the other, each from the history as it is then.
+    pool_.setMaxThreadCount(1);
+}
+
+SnapshotHistory::~SnapshotHistory()
+{
+    // A job under way holds a copy only; it ends before the history goes, and its result,
+    // posted to the context, goes with the context.
+    pool_.waitForDone();
+}
+
+void SnapshotHistory::changed()
+{
+    if (!running_) start();
+}
+
+void SnapshotHistory::start()
+{
+    std::optional<Job> job = nextJob();
+    if (!job) return;
+    running_ = true;
+    QObject* context = &context_;
+    pool_.start([this, context, j = std::move(*job)]() mutable {
+        QByteArray packed = j.state.packedPixels;
+        if (j.pack)
+            packSnapshot(j.state);
+        else
+            unpackSnapshot(j.state);
+        // What the window's thread let go since the last job (states dropped, packed, made
+        // whole) leaves free blocks among the kept ones: their whole pages go back to the
+        // system here, or the resident memory keeps what the budget gave up.
+        malloc_trim(0);
+        QMetaObject::invokeMethod(
+            context,
+            [this, j = std::move(j), p = std::move(packed)]() mutable {
+                done(std::move(j), std::move(p));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SnapshotHistory::done(Job job, QByteArray packed)
+{
+    running_ = false;
+    if (!job.pack) remember(job.state, std::move(packed));
+    finish(std::move(job));
+    start();
+}
+
+void SnapshotHistory::unpack(WindowSnapshot& s)
+{
+    if (!snapshotPacked(s)) return;
+    QByteArray packed = s.packedPixels;
+    if (unpackSnapshot(s)) remember(s, std::move(packed));
+}
+
+void SnapshotHistory::remember(const WindowSnapshot& whole, QByteArray packed)
+{
+    if (whole.raster.image.isNull() || packed.isEmpty()) return;
+    // A few are enough for the states next to the present; the bytes they hold are held by
+    // the packed states of the history too, or soon given up.
+    constexpr size_t kRecent = 4;
+    if (recent_.size() == kRecent) recent_.erase(recent_.begin());
+    recent_.push_back({whole.raster.image.cacheKey(), std::move(packed)});
+}
+
+bool SnapshotHistory::quickPack(WindowSnapshot& s) const
+{
+    const QImage& img = s.raster.image;
+    if (img.isNull()) return false;
+    // The cache key changes with every change of the pixels: the same key is the same picture.
+    for (const Packed& p : recent_)
+        if (p.key == img.cacheKey()) {
+            s.packedPixels = p.pixels;
+            s.packedSize = img.size();
+            s.packedFormat = img.format();
+            s.packedDpr = img.devicePixelRatio();
+            s.raster.image = QImage();
+            return true;
+        }
+    return false;
+}

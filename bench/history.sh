@@ -1,0 +1,30 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The undo history's memory and stalls: bench/history_bench on an Xvfb screen of its own, at
+# the scale factors 1 and 2 (the raster then 1604 x 1252 device pixels).
+#   bench/history.sh [BUILD_DIR] [DISPLAY_NUMBER] [STROKES]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+dnum=${2:-55}
+strokes=${3:-10000}
+bench=$build/bench/history_bench
+[[ -x $bench ]] || { echo "missing $bench: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
+# shellcheck source=bench/xvfb_common.sh
+. "$here/xvfb_common.sh"
+xvfb=
+runtime=$(mktemp -d)
+cleanup() {
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+for scale in 1 2; do
+    start_xvfb "$dnum" "$scale"
+    echo "== scale $scale"
+    DISPLAY=":$dnum" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$runtime \
+        "$bench" "$strokes"
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+done

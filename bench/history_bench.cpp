@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The undo history's memory and stalls on the real window: history_bench [strokes]
+// draws that many short, fast pen strokes (10,000 by default), then undoes a chain of steps and
+// redoes them, the keys repeated as a held key repeats. Each release, undo and redo is timed
+// from its event to the end of the canvas's synchronous repaint, the frame it shows, on the
+// window's thread; the resident memory is read as the strokes go. Run it through
+// bench/history.sh, which gives it an X screen at the scale factors 1 and 2.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/form1.h"
+#include "runtime/ui/canvas.h"
+
+namespace {
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines)
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void mouse(Form1& f, QEvent::Type type, double x, double y, Qt::MouseButtons held)
+{
+    rt::Canvas* c = f.gamen;
+    const QPointF local(x + rt::Canvas::kFrame, y + rt::Canvas::kFrame);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, local, c->mapToGlobal(local), button, held, Qt::NoModifier,
+                  QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(c, &e);
+}
+
+struct Times {
+    std::vector<double> ms;
+    void add(const QElapsedTimer& t) { ms.push_back(double(t.nsecsElapsed()) / 1e6); }
+    void print(const char* what)
+    {
+        if (ms.empty()) return;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        auto at = [&](double q) { return s[std::min(s.size() - 1, size_t(q * double(s.size())))]; };
+        std::printf("%-34s n=%-6zu median %6.2f ms  p95 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n",
+                    what, s.size(), at(0.5), at(0.95), at(0.99), s.back());
+    }
+};
+
+// What the window does between two key repeats or two strokes: its events, then the rest of
+// the interval idle, as a user's pace leaves it.
+void pause(int ms)
+{
+    QApplication::processEvents();
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const size_t strokes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000;
+    const int chain = 60;  // undos in a row, then as many redos
+
+    Form1 f;
+    f.endProgram = [] {};
+    f.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    f.Command3->click();  // memo mode: the left button inks
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    const long start = residentKiB();
+    std::printf("scale %.0f: raster %d x %d device pixels; resident %ld KiB at start\n",
+                f.gamen->devicePixelRatioF(), int(f.gamen->raster().image().width()),
+                int(f.gamen->raster().image().height()), start);
+
+    Times floor, release, undo, redo;
+    // The floor: the same synchronous repaint with nothing else, as a click on a button that
+    // changes no step costs.
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.gamen->repaint();
+        floor.add(t);
+    }
+    long most = start;
+    // Short strokes spread over the canvas, every one changing its own pixels; four moves
+    // each, as a quick flick of the pen gives.
+    for (size_t i = 0; i < strokes; ++i) {
+        const double x = 20 + double((i * 37) % 740);
+        const double y = 20 + double((i * 53) % 580);
+        mouse(f, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+        for (int k = 1; k <= 4; ++k) mouse(f, QEvent::MouseMove, x + 4 * k, y + 3 * k, Qt::LeftButton);
+        QElapsedTimer t;
+        t.start();
+        mouse(f, QEvent::MouseButtonRelease, x + 16, y + 12, Qt::NoButton);
+        f.gamen->repaint();
+        // Past the budget: once the history holds more steps than fit unpacked.
+        if (i >= 200) release.add(t);
+        QApplication::processEvents();
+        if ((i + 1) % (strokes / 10 ? strokes / 10 : 1) == 0) {
+            const long rss = residentKiB();
+            most = std::max(most, rss);
+            std::printf("%8zu strokes  resident %ld KiB (%+ld KiB)  history %zu steps, %zu KiB\n",
+                        i + 1, rss, rss - start, f.history.undoSteps(), f.history.bytes() >> 10);
+            std::fflush(stdout);
+        }
+    }
+    pause(200);
+    for (int i = 0; i < chain; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.Undo();
+        f.gamen->repaint();
+        undo.add(t);
+        pause(33);  // a held key's repeat
+    }
+    for (int i = 0; i < chain; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.Redo();
+        f.gamen->repaint();
+        redo.add(t);
+        pause(33);
+    }
+    // Undo and redo in turn, as fast as the events come: the budget holds through them too.
+    for (int i = 0; i < 400; ++i) {
+        if (i % 2) f.Redo(); else f.Undo();
+        QApplication::processEvents();
+    }
+    pause(200);
+    const long end = residentKiB();
+    most = std::max(most, end);
+    floor.print("repaint alone (the floor)");
+    release.print("release past the budget");
+    undo.print("undo, a chain at key repeat");
+    redo.print("redo, a chain at key repeat");
+    std::printf("resident: %ld KiB at start, %ld KiB at most, %ld KiB at the end (%+ld KiB at "
+                "most over the start)\n",
+                start, most, end, most - start);
+    return 0;
+}
