@@ -17,28 +17,19 @@
 
 namespace {
 
-// The tool's on/off that a button of the window shows, or null for any other button.
-const rt::Toggle* toggleOf(const QObject* object)
+// 「メモ」「直線」「方眼」, the window's only checkable push buttons.
+QPushButton* toolButtonOf(QObject* object)
 {
-    auto* b = qobject_cast<const QPushButton*>(object);
-    auto* f = b ? qobject_cast<const Form1*>(b->window()) : nullptr;
-    if (!f) return nullptr;
-    for (const rt::Toggle* t : {&f->st.memoOn, &f->st.lineModeOn, &f->st.gridOn})
-        if (t->button() == b) return t;
-    return nullptr;
-}
-
-bool isOn(const QWidget* w)
-{
-    const rt::Toggle* t = toggleOf(w);
-    return t && *t != 0;
+    auto* b = qobject_cast<QPushButton*>(object);
+    return b && b->isCheckable() ? b : nullptr;
 }
 
 QString onOff(bool on) { return on ? texts::kOn : texts::kOff; }
 
-// A push button that stays a push button for the mouse but reports its tool's on/off state the
-// way toggle buttons do, so a screen reader says "pressed" or "not pressed". The state and the
-// description come from the tool's toggle, which announces each change itself.
+// Qt's own interface for a checkable push button calls it a check box and offers only "toggle",
+// which would drop the "press" a screen reader uses on a button. This one keeps it a button
+// whose checked state (the button's own, which Qt announces at each change) makes it a toggle
+// button, and runs both actions as a click, so that the tool's handler decides.
 class ToggleButtonAccessible final : public QAccessibleWidget {
 public:
     explicit ToggleButtonAccessible(QPushButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
@@ -47,15 +38,13 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = isOn(widget());
+        s.checked = button()->isChecked();
         return s;
     }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description) return onOff(isOn(widget()));
         const QString own = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && own.isEmpty())
-            return static_cast<QPushButton*>(widget())->text();
+        if (t == QAccessible::Name && own.isEmpty()) return button()->text();
         return own;
     }
     QStringList actionNames() const override
@@ -65,10 +54,13 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() || name == toggleAction())
-            static_cast<QPushButton*>(widget())->click();
+            button()->click();
         else
             QAccessibleWidget::doAction(name);
     }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
 const Form1* formOf(const QWidget* w) { return w ? qobject_cast<const Form1*>(w->window()) : nullptr; }
@@ -194,7 +186,7 @@ private:
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    if (toggleOf(object)) return new ToggleButtonAccessible(static_cast<QPushButton*>(object));
+    if (QPushButton* b = toolButtonOf(object)) return new ToggleButtonAccessible(b);
     if (auto* c = qobject_cast<rt::Canvas*>(object)) return new CanvasAccessible(c);
     // A top-level widget would be a mere filler; it is the program's window.
     if (auto* f = qobject_cast<Form1*>(object))
@@ -235,8 +227,14 @@ void nameControls(Form1& f)
         {f.Command5, texts::kLine, QString()},
         {f.Command6, texts::kPrint, texts::kPrintDescription},
     };
-    // Their toggles are shown on them by now: the next interface asked for is a toggle button's.
-    for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) forgetInterface(b);
+    // The next interface asked for is a toggle button's. Its description says on or off, set
+    // with the check, so that Qt tells of the change.
+    for (QPushButton* b : {f.Command3, f.Command4, f.Command5}) {
+        forgetInterface(b);
+        const auto describe = [b] { b->setAccessibleDescription(onOff(b->isChecked())); };
+        describe();
+        QObject::connect(b, &QAbstractButton::toggled, b, describe);
+    }
     for (const Named& n : buttons) {
         n.w->setAccessibleName(n.name);
         if (!n.description.isEmpty()) n.w->setAccessibleDescription(n.description);

@@ -5,8 +5,8 @@
 class Form1;
 
 // Gives every control of the window and its canvas a name that says what it is, for screen
-// readers and other assistive technology, and lets 「メモ」「直線」「方眼」 tell whether their tool
-// is on: their state is read from the tool's toggle, the same value that makes the caption bold.
+// readers and other assistive technology; 「メモ」「直線」「方眼」 are toggle buttons whose checked
+// state is their tool's on/off.
 void nameControls(Form1& f);
 
 // What assistive technology is told, as a change of the canvas's description (an accessible

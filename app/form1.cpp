@@ -120,6 +120,13 @@ void Form1::buildToolbar()
         b->setAutoDefault(false);
         return b;
     };
+    // 「メモ」「直線」「方眼」: their checked state is their tool's on/off.
+    auto toolButton = [this](const QString& caption, int x, int y, int w, int h) {
+        auto* b = new rt::ToolButton(caption, this);
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        return b;
+    };
     auto option = [this](const QString& caption, int x, int y, int w) {
         auto* o = new QRadioButton(caption, this);
         o->setGeometry(x, y, w, 17);
@@ -143,7 +150,7 @@ void Form1::buildToolbar()
     Label1->move(8, 8);
     Label1->adjustSize();
 
-    Command5 = button(texts::kLine, 216, 8, 49, 33);
+    Command5 = toolButton(texts::kLine, 216, 8, 49, 33);
 
     for (int i = 0; i < 4; ++i)
         Option2[size_t(i)] = option(texts::kLineColours[i], 280 + 40 * i, 8, 33);
@@ -155,7 +162,7 @@ void Form1::buildToolbar()
         Check1[size_t(i)] = c;
     }
 
-    Command3 = button(texts::kMemo, 464, 8, 49, 33);
+    Command3 = toolButton(texts::kMemo, 464, 8, 49, 33);
 
     const QString rows[2] = {texts::kThick, texts::kThin};
     for (int i = 0; i < 2; ++i) {
@@ -179,7 +186,7 @@ void Form1::buildToolbar()
     }
 
     Command1 = button(texts::kInitialScreen, 816, 8, 65, 33);
-    Command4 = button(texts::kGrid, 824, 56, 57, 33);
+    Command4 = toolButton(texts::kGrid, 824, 56, 57, 33);
     Command6 = button(texts::kPrint, 824, 592, 57, 33);
     Command2 = button(texts::kEnd, 824, 640, 57, 33);
 
@@ -265,10 +272,10 @@ void Form1::buildCanvas()
 
 void Form1::bindEvents()
 {
-    // Each tool's on/off shows on its button's caption from here on.
-    st.memoOn.showOn(Command3);
-    st.gridOn.showOn(Command4);
-    st.lineModeOn.showOn(Command5);
+    // Each tool's on/off is its button's checked state from here on.
+    st.memoOn.showOn(static_cast<rt::ToolButton*>(Command3));
+    st.gridOn.showOn(static_cast<rt::ToolButton*>(Command4));
+    st.lineModeOn.showOn(static_cast<rt::ToolButton*>(Command5));
     connect(Command1, &QPushButton::clicked, this, [this] { steps.run([this] { showInitialScreen(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { tools::memoToggle(toolView()); });

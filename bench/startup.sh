@@ -1,19 +1,23 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first painted window and resident memory after start, the program beside the
-# floor (a bare Qt 6 window with one button), each started RUNS times, alternately, on an
-# Xvfb display of its own.
+# floor (a bare Qt 6 window with one button, as large as the program's window, so that both pay
+# for a backing store of one size), each started RUNS times, alternately, on an Xvfb display of
+# its own.
 #   bench/startup.sh [BUILD_DIR]      env: RUNS (default 30), DISPLAY_NUMBER (default 15),
 #                                          SETTLE_MS (default 500: memory is read this long
 #                                          after the first paint), INSTRUCTIONS (1: also count
 #                                          the instructions to the first paint with callgrind,
-#                                          steady where the clock is noisy)
+#                                          steady where the clock is noisy),
+#                                          FLOOR_SIZE (default 889x687, the program's window;
+#                                          200x80 is the floor's size before)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 runs=${RUNS:-30}
 dnum=${DISPLAY_NUMBER:-15}
 settle=${SETTLE_MS:-500}
+floor_size=${FLOOR_SIZE:-889x687}
 program=$build/app/trelvane
 floor=$build/bench/bare_window
 watch=$build/bench/first_paint
@@ -35,16 +39,18 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$dnum did not start" >&2; exit 1; }
 
 out=$(mktemp)
 # One start of each first, so that both find their files in the page cache.
-"$watch" --settle 0 "$floor" >/dev/null
+"$watch" --settle 0 "$floor" "$floor_size" >/dev/null
 "$watch" --settle 0 "$program" >/dev/null
 # A start that failed gives no line: its figures are not the previous start's.
 start() {
     local line
-    if line=$("$watch" --settle "$settle" "$2"); then echo "$1 $line" >>"$out"
-    else echo "a start of $1 failed; left out" >&2; fi
+    local who=$1
+    shift
+    if line=$("$watch" --settle "$settle" "$@"); then echo "$who $line" >>"$out"
+    else echo "a start of $who failed; left out" >&2; fi
 }
 for _ in $(seq "$runs"); do
-    start floor "$floor"
+    start floor "$floor" "$floor_size"
     start trelvane "$program"
 done
 
@@ -77,9 +83,9 @@ rm -f "$out"
 if [[ ${INSTRUCTIONS:-0} == 1 ]]; then
     cg=$(mktemp -d)
     for who in floor trelvane; do
-        exe=$floor; [[ $who == trelvane ]] && exe=$program
+        exe=("$floor" "$floor_size"); [[ $who == trelvane ]] && exe=("$program")
         "$watch" --settle 0 --timeout 120000 \
-            valgrind --tool=callgrind --callgrind-out-file="$cg/$who" "$exe" >/dev/null 2>&1
+            valgrind --tool=callgrind --callgrind-out-file="$cg/$who" "${exe[@]}" >/dev/null 2>&1
     done
     sleep 1   # callgrind writes its file as the program ends
     fi_=$(callgrind_annotate "$cg/floor" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid: its lines, the toggle, and how it looks on the canvas.
+#include <QAccessible>
+#include <QAction>
 #include <QTest>
 #include <memory>
 
@@ -50,6 +52,24 @@ private slots:
         }
         QCOMPARE(f->st.gridOn, 0);
         QVERIFY(!rt::isBold(f->Command4));
+    }
+
+    // The grid's switch is a step: undo gives back the button's check and what assistive
+    // technology reads of it with the lines, redo the same again.
+    void undoAndRedoGiveBackTheCheck()
+    {
+        QVERIFY(toolstest::click(f->Command4));
+        QVERIFY(f->Command4->isChecked());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Command4);
+        QVERIFY(a);
+        for (bool on : {false, true, false}) {
+            (on ? f->redoAction : f->undoAction)->trigger();
+            QCOMPARE(f->st.gridOn, on ? 1 : 0);
+            QCOMPARE(f->Command4->isChecked(), on);
+            QCOMPARE(bool(a->state().checked), on);
+            QCOMPARE(rt::isBold(f->Command4), on);
+            QVERIFY(allVisible(*f, on));
+        }
     }
 
     void twoClicksGiveBackTheStart()

@@ -225,6 +225,90 @@ private slots:
         QVERIFY(!rt::isBold(f->Command5));
     }
 
+    // A check changed by anything but the tool (Qt's own toggle for assistive technology calls
+    // setChecked) is asked for as a click: the tool's handler decides, and the button, the
+    // state and the tool agree afterwards, also where the handler refuses.
+    void aCheckFromElsewhereRunsTheTool_data()
+    {
+        QTest::addColumn<int>("tool");  // 0 メモ, 1 直線, 2 方眼
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("onBefore");
+        QTest::addColumn<bool>("slotsFull");  // all five slot boxes ticked
+        QTest::addColumn<bool>("onAfter");
+        QTest::newRow("memo on by toggle()") << 0 << "toggle" << false << false << true;
+        QTest::newRow("memo off by toggle()") << 0 << "toggle" << true << false << false;
+        QTest::newRow("memo on by setChecked") << 0 << "setChecked" << false << false << true;
+        QTest::newRow("memo on by accessible toggle") << 0 << "toggleAction" << false << false << true;
+        QTest::newRow("line on by toggle()") << 1 << "toggle" << false << false << true;
+        QTest::newRow("line refused, slots full") << 1 << "toggle" << false << true << false;
+        QTest::newRow("line refused by accessible toggle") << 1 << "toggleAction" << false << true << false;
+        QTest::newRow("grid on by toggle()") << 2 << "toggle" << false << false << true;
+        QTest::newRow("grid off by setChecked") << 2 << "setChecked" << true << false << false;
+        QTest::newRow("grid on by accessible press") << 2 << "pressAction" << false << false << true;
+    }
+    void aCheckFromElsewhereRunsTheTool()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, how);
+        QFETCH(bool, onBefore);
+        QFETCH(bool, slotsFull);
+        QFETCH(bool, onAfter);
+        QPushButton* buttons[3] = {f->Command3, f->Command5, f->Command4};
+        rt::Toggle* toggles[3] = {&f->st.memoOn, &f->st.lineModeOn, &f->st.gridOn};
+        QPushButton* b = buttons[tool];
+        if (slotsFull)
+            for (QCheckBox* c : f->Check1) rt::setCheckValue(c, 1);
+        if (onBefore) b->click();
+        QCOMPARE(int(*toggles[tool]), onBefore ? 1 : 0);
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(a && a->actionInterface());
+        if (how == QLatin1String("toggle"))
+            b->toggle();
+        else if (how == QLatin1String("setChecked"))
+            b->setChecked(!onBefore);
+        else if (how == QLatin1String("toggleAction"))
+            a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        else
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+        QCOMPARE(int(*toggles[tool]), onAfter ? 1 : 0);
+        QCOMPARE(b->isChecked(), onAfter);
+        QCOMPARE(bool(a->state().checked), onAfter);
+        QCOMPARE(rt::isBold(b), onAfter);
+        QCOMPARE(a->text(QAccessible::Description),
+                 onAfter ? QStringLiteral("オン") : QStringLiteral("オフ"));
+        // What the tool does when it is on.
+        if (tool == 0) QCOMPARE(enabledPattern(f->Option1), QString(8, onAfter ? '1' : '0'));
+        if (tool == 1) QCOMPARE(enabledPattern(f->Option2), QString(4, onAfter ? '1' : '0'));
+        if (tool == 2)
+            for (const rt::LineItem* l : f->Line5) QCOMPARE(l->visible(), onAfter);
+    }
+
+    // A tool that is on shows it by the bold caption alone: its button's face is drawn as an
+    // unchecked button's, not pressed in.
+    void aCheckedButtonIsDrawnAsAnUncheckedOne_data()
+    {
+        QTest::addColumn<int>("tool");  // 0 メモ, 1 直線, 2 方眼
+        QTest::newRow("memo") << 0;
+        QTest::newRow("line") << 1;
+        QTest::newRow("grid") << 2;
+    }
+    void aCheckedButtonIsDrawnAsAnUncheckedOne()
+    {
+        QFETCH(int, tool);
+        QPushButton* b = (tool == 0 ? f->Command3 : tool == 1 ? f->Command5 : f->Command4);
+        b->click();
+        QVERIFY(b->isChecked());
+        const QImage checked = b->grab().toImage();
+        b->click();
+        QVERIFY(!b->isChecked());
+        const QImage plain = b->grab().toImage();
+        QVERIFY(checked != plain);  // the caption's weight differs
+        rt::setBold(b, true);
+        QCOMPARE(b->grab().toImage(), checked);
+    }
+
     // A long run of random user actions never has both modes on, and the toolbar always shows
     // the mode that is on.
     void noSequenceMakesBothModesOn()

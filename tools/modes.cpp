@@ -27,8 +27,8 @@ int freeSlotSearch(const View& f)
 
 // The steps run in this order on purpose: selecting the pen runs its handler at once, and which
 // option ends up selected, what is enabled and which caption is bold all follow from the order.
-// A mode's flag and its caption are one toggle, so setting the flag is the step that makes the
-// caption bold or plain.
+// A mode's flag is its button's check, so setting the flag is the step that checks the button
+// and makes its caption bold or plain.
 void memoToggle(const View& f)
 {
     // A drag, stroke or line under a held button ends first, in the mode it began in, as its

@@ -20,8 +20,8 @@ class OptionGroup;
 
 namespace tools {
 
-// The tools' share of the window state. Each tool's on/off is one toggle: the bold caption of
-// its button (「メモ」, 「直線」, 「方眼」) and the button's accessible state follow it.
+// The tools' share of the window state. Each tool's on/off is the checked state of its button
+// (「メモ」, 「直線」, 「方眼」), which makes the caption bold; a copy of the state holds the values.
 struct State {
     rt::Toggle memoOn;
     rt::Toggle lineModeOn;

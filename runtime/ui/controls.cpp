@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/ui/controls.h"
 
-#include <QAccessible>
-
 #include "runtime/page/bold_outline.h"
 
 namespace rt {
@@ -17,30 +15,46 @@ void setBold(QAbstractButton* b, bool bold)
 
 bool isBold(const QAbstractButton* b) { return b->font().bold(); }
 
+ToolButton::ToolButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setCheckable(true);
+    // The bold caption keeps its weight on a screen of any scale.
+    setStyle(boldOutlineStyle());
+    // Connected first, so that a check from elsewhere is taken back before anyone else hears of it.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        setBold(this, on);
+        if (setting_) return;
+        setOn(!on);
+        click();
+    });
+}
+
+void ToolButton::setOn(bool on)
+{
+    const bool outer = setting_;
+    setting_ = true;
+    setChecked(on);  // Qt tells assistive technology of the new checked state
+    setting_ = outer;
+}
+
+void ToolButton::initStyleOption(QStyleOptionButton* option) const
+{
+    QPushButton::initStyleOption(option);
+    // A tool that is on shows it by its bold caption alone; the face stays raised.
+    option->state &= ~QStyle::State_On;
+}
+
 Toggle& Toggle::operator=(int on)
 {
-    const bool changed = (on_ != 0) != (on != 0);
     on_ = on;
-    if (!button_) return *this;
-    setBold(button_, on_ != 0);
-    if (changed) {
-        // The button's interface derives its checked state and its description from the value.
-        QAccessible::State states;
-        states.checked = true;
-        QAccessibleStateChangeEvent state(button_, states);
-        QAccessible::updateAccessibility(&state);
-        QAccessibleEvent description(button_, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&description);
-    }
+    if (button_) button_->setOn(on != 0);
     return *this;
 }
 
-void Toggle::showOn(QPushButton* b)
+void Toggle::showOn(ToolButton* b)
 {
     button_ = b;
-    // The bold caption keeps its weight on a screen of any scale.
-    b->setStyle(boldOutlineStyle());
-    setBold(b, on_ != 0);
+    b->setOn(on_ != 0);
 }
 
 OptionGroup::OptionGroup(QObject* parent) : group_(new QButtonGroup(parent))

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <functional>
 #include <vector>
 
@@ -15,31 +16,47 @@ namespace rt {
 void setBold(QAbstractButton* b, bool bold);
 bool isBold(const QAbstractButton* b);
 
-// An on/off value that a push button shows: its caption bold while on, plain while off, and
-// its checked state told to assistive technology at each change. The value is kept here and
-// nowhere else; the caption and the accessible state follow it. It reads and is assigned as the
-// 0 or 1 that the handlers compare; any value but 0 counts as on.
+// A tool's on/off button: a checkable push button whose checked state is the tool's on/off.
+// The check changes only by the tool's handler (setOn): a click leaves it as it is and runs the
+// handler through clicked(), which decides by the state it finds; a check set from anywhere
+// else (Qt's own "toggle" for assistive technology, say) is taken back and asked for as a click,
+// so the button never shows a state the tool did not take. The caption is bold while checked,
+// drawn as heavy at every screen scale as at 1; the face is drawn as an unchecked button's.
+class ToolButton final : public QPushButton {
+public:
+    ToolButton(const QString& caption, QWidget* parent);
+    void setOn(bool on);
+
+protected:
+    void nextCheckState() override {}
+    void initStyleOption(QStyleOptionButton* option) const override;
+
+private:
+    bool setting_ = false;
+};
+
+// A tool's on/off as the handlers read and assign it: 0 or 1, any value but 0 counting as on.
+// Shown on a button, it is that button's checked state and nothing besides; a copy (a snapshot
+// of the window) keeps the value only and is shown on no button.
 class Toggle {
 public:
     Toggle() = default;
-    // A copy keeps the value only: it is shown on no button.
-    Toggle(const Toggle& other) : on_(other.on_) {}
+    Toggle(const Toggle& other) : on_(int(other)) {}
     Toggle& operator=(const Toggle& other) { return *this = int(other); }
     ~Toggle() = default;
 
     Toggle& operator=(int on);
-    operator int() const { return on_; }
+    operator int() const { return button_ ? int(button_->isChecked()) : on_; }
     // Two toggles are alike by their values, whichever buttons show them.
-    bool operator==(const Toggle& other) const { return on_ == other.on_; }
+    bool operator==(const Toggle& other) const { return int(*this) == int(other); }
 
-    // The button that shows the value from now on; it gets the current value's caption, drawn
-    // as heavy at every screen scale as at 1.
-    void showOn(QPushButton* b);
+    // The button that is the value from now on; it takes the current value.
+    void showOn(ToolButton* b);
     QPushButton* button() const { return button_; }
 
 private:
     int on_ = 0;
-    QPushButton* button_ = nullptr;
+    ToolButton* button_ = nullptr;
 };
 
 // All option buttons of the window in one exclusive group. A user's click and a selection
