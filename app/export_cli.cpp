@@ -29,13 +29,15 @@ bool openLesson(Form1& window, const QString& path, bool japanese, QString& why)
         applyLesson(window, *r.lesson);
         return true;
     }
+    namespace T = lesson_texts;
+    const QString prefix = T::kCannotOpen.arg(lesson::nameOf(path), QString());
+    const QString rest = r.message.startsWith(prefix) ? r.message.mid(prefix.size()) : r.message;
     if (japanese) {
-        // The window's own message, on one line.
-        why = QStringLiteral("trelvane: ") + r.message.simplified();
+        // The window's own message, on one line and naming the file as it was given.
+        why = QStringLiteral("trelvane: ") + T::kCannotOpen.arg(path, rest).simplified();
         return false;
     }
     // The reader tells the user in Japanese; the terminal's English line names the same reason.
-    namespace T = lesson_texts;
     const std::pair<QString, const char*> reasons[] = {
         {T::kMissing, "no such file"},
         {T::kNotAllowed, "permission denied"},
@@ -50,10 +52,8 @@ bool openLesson(Form1& window, const QString& path, bool japanese, QString& why)
     };
     QString reason;
     for (const auto& [ja, en] : reasons)
-        if (r.message == T::kCannotOpen.arg(lesson::nameOf(path), ja)) reason = QString::fromLatin1(en);
+        if (rest == ja) reason = QString::fromLatin1(en);
     if (reason.isEmpty()) {
-        const QString prefix = T::kCannotOpen.arg(lesson::nameOf(path), QString());
-        const QString rest = r.message.startsWith(prefix) ? r.message.mid(prefix.size()) : r.message;
         if (rest.startsWith(T::kNewerVersion.section(QLatin1Char('%'), 0, 0)))
             reason = QStringLiteral("saved by a newer version of the program");
         else if (rest.startsWith(T::kBadValue.section(QLatin1Char('%'), 0, 0)))

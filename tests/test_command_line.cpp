@@ -58,8 +58,8 @@ private slots:
                                     QStringLiteral("バージョンを表示して終わる"),
                                     QStringLiteral("PRINTER"),
                                     QStringLiteral("man trelvane")};
-        const QString usageEn = QStringLiteral("^Usage: trelvane \\[--scale=fit\\|FACTOR\\]$");
-        const QString usageJa = QStringLiteral("^使い方: trelvane \\[--scale=fit\\|倍率\\]$");
+        const QString usageEn = QStringLiteral("^Usage: trelvane \\[--scale=fit\\|FACTOR\\] \\[LESSON\\.trelvane\\]$");
+        const QString usageJa = QStringLiteral("^使い方: trelvane \\[--scale=fit\\|倍率\\] \\[授業ファイル\\.trelvane\\]$");
         const QString version = QStringLiteral("^trelvane \\d+\\.\\d+\\.\\d+$");
         QTest::newRow("--help, English") << QStringList{"--help"} << kEnglish << usageEn << helpEn;
         QTest::newRow("-h, English") << QStringList{"-h"} << kEnglish << usageEn << helpEn;
@@ -194,6 +194,8 @@ private slots:
         QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"};
         QTest::newRow("Qt's --platform=") << QStringList{"--platform=offscreen"};
         QTest::newRow("Qt's -reverse and -style") << QStringList{"-reverse", "-style", "fusion"};
+        // A lesson that is not there is told in the window, which goes on with its own.
+        QTest::newRow("a lesson") << QStringList{"missing.trelvane"};
     }
     void starts()
     {
