@@ -194,8 +194,6 @@ private slots:
         QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"};
         QTest::newRow("Qt's --platform=") << QStringList{"--platform=offscreen"};
         QTest::newRow("Qt's -reverse and -style") << QStringList{"-reverse", "-style", "fusion"};
-        // A lesson that is not there is told in the window, which goes on with its own.
-        QTest::newRow("a lesson") << QStringList{"missing.trelvane"};
     }
     void starts()
     {

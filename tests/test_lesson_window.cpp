@@ -392,6 +392,16 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished());
         QVERIFY(kept == saved);
 
+        // A lesson on the command line that cannot be read: the window goes on with its
+        // initial screen, and the kept lesson stays as it was.
+        p.start(QStringLiteral(TRELVANE_BINARY), {path("missing.trelvane")});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(!p.waitForFinished(1500));
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QVERIFY(savedLesson(state, kept));
+        QVERIFY(kept == saved);
+
         auto g = freshWindow();
         QVERIFY(g);
         g->keepLesson(state);
