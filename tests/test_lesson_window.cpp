@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lesson files from the window: the keys and their dialogs, a drop, the command line, and the
 // lesson kept for the next start, however the last run ended.
+#include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
@@ -300,6 +302,48 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(captureLesson(*f) == (taken ? saved : own));
         QCOMPARE(a.messages->warnings, QStringList());
+    }
+
+    // The real dialog: the kind chosen gives a name typed without a suffix its suffix; the
+    // open dialog lists the lesson filter alone.
+    void realDialogs_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first kind") << 0 << QStringLiteral("図.svg");
+        QTest::newRow("third kind chosen") << 2 << QStringLiteral("図.png");
+    }
+    void realDialogs()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        const QList<rt::FileKind> kinds = {{QStringLiteral("SVG (*.svg)"), QStringLiteral("svg")},
+                                           {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")},
+                                           {QStringLiteral("PNG (*.png)"), QStringLiteral("png")}};
+        QStringList filters;
+        QMetaObject::invokeMethod(qApp, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            filters = d->nameFilters();
+            d->setDirectory(dir->path());
+            d->selectNameFilter(kinds[kind].filter);
+            // What a user's choice in the list tells the dialog.
+            Q_EMIT d->filterSelected(kinds[kind].filter);
+            d->selectFile(path("図"));
+            QMetaObject::invokeMethod(d, "accept");
+        }, Qt::QueuedConnection);
+        rt::QtSaveDialog real;
+        QCOMPARE(real.askSaveFile(nullptr, T::kExportTitle, kinds), path(expected.toUtf8().constData()));
+        QCOMPARE(filters, (QStringList{"SVG (*.svg)", "PDF (*.pdf)", "PNG (*.png)"}));
+
+        QMetaObject::invokeMethod(qApp, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            filters = d->nameFilters();
+            QMetaObject::invokeMethod(d, "reject");
+        }, Qt::QueuedConnection);
+        QCOMPARE(real.askOpenFile(nullptr, T::kOpenTitle, {T::kFilter, QStringLiteral("trelvane")}), QString());
+        QCOMPARE(filters, QStringList{T::kFilter});
     }
 
     // Ctrl+E offers SVG, PDF and PNG and writes the kind chosen.
