@@ -9,6 +9,10 @@
 
 LessonStore::LessonStore(Form1& window, QString path) : window_(window), path_(std::move(path))
 {
+    // Something other than a plain file in its place (a pipe, a device, a folder) is no state
+    // file of ours: writing it could block for good, so the lesson is not kept this run.
+    const QFileInfo info(path_);
+    usable_ = !info.exists() || info.isFile();
     // A step often ends in a run of handlers (a release, then its click): one write for all.
     timer_.setSingleShot(true);
     timer_.setInterval(0);
@@ -42,6 +46,7 @@ std::optional<Lesson> LessonStore::readLast(const QString& path)
 
 void LessonStore::changed()
 {
+    if (!usable_) return;
     dirty_ = true;
     if (!inFlight_) timer_.start();
 }

@@ -39,6 +39,7 @@ private:
     QString path_;
     QObject context_;  // the writes' answers come to it, and no more once it is gone
     QTimer timer_;
+    bool usable_ = true;
     bool inFlight_ = false;
     bool dirty_ = false;
     bool folderMade_ = false;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUrl>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "app/lesson.h"
 #include "app/lesson_store.h"
@@ -408,6 +409,21 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(state));
         QVERIFY(QFile::exists(state + QStringLiteral(".bad")));
         QCOMPARE(b.messages->warnings, QStringList());
+    }
+
+    // A pipe where the state file goes is neither read nor written: the start and the steps
+    // go on as if there were none, and nothing waits on it.
+    void stateFileThatIsAPipe()
+    {
+        const QString state = path("last.trelvane");
+        QCOMPARE(::mkfifo(QFile::encodeName(state).constData(), 0600), 0);
+        f->keepLesson(state);
+        QVERIFY(!f->undoAction->isEnabled());
+        draw(*f, QStringLiteral("M D"));
+        QVERIFY(!f->lessonStore->busy());
+        f->lessonStore->flush();
+        QVERIFY(QFileInfo(state).isFile() == false);
+        QVERIFY(!QFile::exists(state + QStringLiteral(".bad")));
     }
 
     // The real program: a lesson on its command line opens, is kept, and survives SIGKILL; the
