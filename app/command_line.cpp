@@ -32,7 +32,7 @@ struct Texts {
 };
 
 constexpr Texts kEnglish{
-    u"Usage: trelvane [--scale=fit|FACTOR]\n"
+    u"Usage: trelvane [--scale=fit|FACTOR] [LESSON.trelvane]\n"
     u"       trelvane --export OUT.svg|OUT.pdf|OUT.png [LESSON]\n"
     u"Geometry demonstration of parallel lines and proportional segments.\n"
     u"\n"
@@ -45,6 +45,7 @@ constexpr Texts kEnglish{
     u"                   file OUT and exit, with no window and no display needed:\n"
     u"                   .svg and .pdf as lines and text, .png at 3 times the pixels;\n"
     u"                   exits 1 with one line on why if it cannot\n"
+    u"  LESSON.trelvane  open this lesson (the window's Ctrl+S saves one)\n"
     u"  -h, --help       show this help and exit\n"
     u"  -v, --version    show the version and exit\n"
     u"\n"
@@ -61,13 +62,13 @@ constexpr Texts kEnglish{
     u"trelvane: --scale takes fit or a number from 1 to 4, not '%1'\n",
     u"trelvane: the option '%1' needs a value\n",
     u"trelvane: the option '%1' takes no value\n",
-    u"trelvane: unexpected argument '%1' (the program opens no files)\n",
+    u"trelvane: the window opens one lesson at most; unexpected argument '%1'\n",
     u"trelvane: --export writes a file named .svg, .pdf or .png, not '%1'\n",
     u"trelvane: --export draws one lesson at most; unexpected argument '%1'\n",
 };
 
 constexpr Texts kJapanese{
-    u"使い方: trelvane [--scale=fit|倍率]\n"
+    u"使い方: trelvane [--scale=fit|倍率] [授業ファイル.trelvane]\n"
     u"        trelvane --export 出力.svg|出力.pdf|出力.png [授業ファイル]\n"
     u"平行線と線分の比を、図形を動かして確かめる教材です。\n"
     u"\n"
@@ -80,6 +81,8 @@ constexpr Texts kJapanese{
     u"                   終わる。ウィンドウは開かず、画面がなくても動く。.svg と .pdf は\n"
     u"                   線と文字のまま、.png は 3 倍の画素数。書き出せないときは\n"
     u"                   理由を 1 行表示して 1 で終わる\n"
+    u"  授業ファイル.trelvane\n"
+    u"                   この授業ファイルを開く（ウィンドウの Ctrl+S で保存したもの）\n"
     u"  -h, --help       この説明を表示して終わる\n"
     u"  -v, --version    バージョンを表示して終わる\n"
     u"\n"
@@ -96,7 +99,7 @@ constexpr Texts kJapanese{
     u"trelvane: --scale には fit か 1 から 4 までの数を指定します（「%1」は使えません）\n",
     u"trelvane: オプション「%1」には値が必要です\n",
     u"trelvane: オプション「%1」に値は付けられません\n",
-    u"trelvane: 引数「%1」は使えません（このプログラムはファイルを開きません）\n",
+    u"trelvane: 開ける授業ファイルは 1 つだけです（引数「%1」は使えません）\n",
     u"trelvane: --export で書き出せるのは名前が .svg、.pdf、.png で終わるファイルです（「%1」は使えません）\n",
     u"trelvane: --export で描ける授業ファイルは 1 つだけです（引数「%1」は使えません）\n",
 };
@@ -224,10 +227,12 @@ Result parse(const QStringList& args, bool japanese)
         if (!rest.isEmpty()) r.lesson = rest.constFirst();
         return r;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(t.argument, parser.positionalArguments().constFirst());
+    // One lesson to open at most.
+    const QStringList rest = parser.positionalArguments();
+    if (rest.size() > 1) return fail(t.argument, rest[1]);
 
     Result r;
+    if (!rest.isEmpty()) r.lesson = rest.constFirst();
     // The toolkit takes the plugin's name from the next word only, never after an '='.
     if (args.contains(QLatin1String("-platform")) || args.contains(QLatin1String("--platform")))
         r.platform = parser.value(QStringLiteral("platform"));

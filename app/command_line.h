@@ -27,8 +27,9 @@ struct Result {
     // The platform plugin asked for by -platform NAME (or --platform NAME, the forms the
     // toolkit reads); empty when none was.
     QString platform;
-    // --export: the file to write, its kind from its name; the lesson to draw, if one is given.
+    // --export: the file to write, its kind from its name.
     QString exportFile;
+    // The lesson to open in the window, or to draw for --export, if one is given.
     std::optional<QString> lesson;
     bool measure = false;  // --measure: the measurement display is shown from the start
 };

@@ -6,6 +6,8 @@
 
 #include "app/export.h"
 #include "app/form1.h"
+#include "app/lesson.h"
+#include "app/lesson_texts.h"
 #include "runtime/page/texts.h"
 
 namespace exporting {
@@ -22,14 +24,46 @@ void say(const QString& line)
 
 bool openLesson(Form1& window, const QString& path, bool japanese, QString& why)
 {
-    // Lesson files have no reader yet: refused, so that no export pretends to show one.
-    (void)window;
-    why = japanese
-              ? QStringLiteral("trelvane: 授業ファイル「%1」はまだ読めません（このバージョンは授業ファイルを開けません）")
-                    .arg(path)
-              : QStringLiteral("trelvane: cannot read the lesson '%1': this version cannot open "
-                               "lesson files yet")
-                    .arg(path);
+    const lesson::ReadResult r = lesson::readFile(path);
+    if (r.lesson) {
+        applyLesson(window, *r.lesson);
+        return true;
+    }
+    namespace T = lesson_texts;
+    const QString prefix = T::kCannotOpen.arg(lesson::nameOf(path), QString());
+    const QString rest = r.message.startsWith(prefix) ? r.message.mid(prefix.size()) : r.message;
+    if (japanese) {
+        // The window's own message, on one line and naming the file as it was given.
+        why = QStringLiteral("trelvane: ") + T::kCannotOpen.arg(path, rest).simplified();
+        return false;
+    }
+    // The reader tells the user in Japanese; the terminal's English line names the same reason.
+    const std::pair<QString, const char*> reasons[] = {
+        {T::kMissing, "no such file"},
+        {T::kNotAllowed, "permission denied"},
+        {T::kFolder, "a folder, not a file"},
+        {T::kNotPlainFile, "not a plain file (a pipe or a device)"},
+        {T::kTooLarge.arg(lesson::kMaxFileBytes / (1024 * 1024)), "the file is too large"},
+        {T::kNotALesson, "not a lesson file of this program"},
+        {T::kTruncated, "the file is cut short"},
+        {T::kDamaged, "the file is damaged"},
+        {T::kPictureTooLarge, "a picture in the file is too large"},
+        {T::kBadPicture, "a picture in the file is damaged"},
+    };
+    QString reason;
+    for (const auto& [ja, en] : reasons)
+        if (rest == ja) reason = QString::fromLatin1(en);
+    if (reason.isEmpty()) {
+        if (rest.startsWith(T::kNewerVersion.section(QLatin1Char('%'), 0, 0)))
+            reason = QStringLiteral("saved by a newer version of the program");
+        else if (rest.startsWith(T::kBadValue.section(QLatin1Char('%'), 0, 0)))
+            reason = QStringLiteral("a value in the file is impossible");
+        else if (rest.startsWith(T::kTooManyStrokes.section(QLatin1Char('%'), 0, 0)))
+            reason = QStringLiteral("more strokes than the program holds");
+        else
+            reason = rest.simplified();  // the system's own words
+    }
+    why = QStringLiteral("trelvane: cannot open the lesson '%1': %2").arg(path, reason);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/accessibility.h"
+#include "app/lesson_store.h"
 #include "app/texts.h"
 #include "figure/figure.h"
 #include "figure/measure_label.h"
@@ -108,6 +109,7 @@ Form1::~Form1()
 {
     // The canvas's keys come here no more: a focus leaving a canvas being deleted ends nothing.
     gamen->removeEventFilter(this);
+    lessonStore.reset();  // no write of a window being taken apart
     // The controls use the toolbar style; they go before it does.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -310,6 +312,8 @@ void Form1::bindEvents()
     };
     gamen->setPointerRecord(&st);  // where an ended gesture releases
     bindKeys();
+    bindLessonKeys();
+    setAcceptDrops(true);
 }
 
 void Form1::setFocusOrder()

@@ -23,7 +23,10 @@
 #include "runtime/page/printer.h"
 #include "tools/tools.h"
 
+class LessonStore;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -97,7 +100,7 @@ public:
     // What the user did to the canvas, a step each, back to the program's start at most.
     SnapshotHistory history;  // packs its old states on a worker
     // Where every step of the canvas, the keys and the buttons begins and ends.
-    StepRecorder steps{history, [this] { return current(); }, [this] { updateActions(); }};
+    StepRecorder steps{history, [this] { return current(); }, [this] { stepsChanged(); }};
     // Ctrl+Z, Ctrl+Y (and Ctrl+Shift+Z), Ctrl+C, or what the platform gives them. Undo is
     // enabled while there is something to undo, a step under way included; redo while there
     // is something to redo.
@@ -110,6 +113,28 @@ public:
     void CopyPicture();
     // The picture CopyPicture puts on the clipboard.
     QImage layoutPicture();
+
+    // --- lesson files --------------------------------------------------------------------
+    // Ctrl+S, Ctrl+Shift+S, Ctrl+O and Ctrl+E, or what the platform gives the first three.
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* exportAction = nullptr;
+    // Saves to the file of the last save or open, or asks for one the first time.
+    void SaveLesson();
+    void SaveLessonAs();
+    void OpenLesson();
+    // The drawing area to an SVG, PDF or PNG file the user chooses.
+    void ExportPicture();
+    // Shows the lesson in `path` as one step. A file that is no sound lesson is told in one
+    // warning and the window stays as it was; returns whether it opened.
+    bool openLessonFile(const QString& path);
+    // The file the lesson was last saved to or opened from; empty before either.
+    QString lessonFile;
+    // From now on the lesson is kept in `statePath` after each step; the one kept there by
+    // the last run becomes what Ctrl+Z brings back first.
+    void keepLesson(const QString& statePath);
+    std::unique_ptr<LessonStore> lessonStore;
 
     figure::View figureView() { return {st, st, Line1, Line2, Line3, Label2, Image1, &Measure}; }
     // The measurement display on or off (Ctrl+M, --measure); told to assistive technology.
@@ -133,13 +158,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A lesson file dropped from a file manager opens.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     std::unique_ptr<QStyle> toolbarStyle_;
     // Unticking a slot box by hand is a step from the state at the press, before the click
     // changed the box.
-    StepRecorder boxStep_{history, [this] { return current(); }, [this] { updateActions(); }};
+    StepRecorder boxStep_{history, [this] { return current(); }, [this] { stepsChanged(); }};
     void updateActions();
+    // After each step's begin and end: the actions, and the kept lesson once a step is done.
+    void stepsChanged();
+    void bindLessonKeys();
+    void saveLessonTo(const QString& path);
+    bool saving_ = false;
+    std::optional<QString> pendingSave_;  // asked for while a save was under way
     // Ends whatever is under way (a held gesture, a line chosen by key) as its own step.
     void settle();
     void travel(bool back);

@@ -17,6 +17,7 @@
 
 #include "app/form1.h"
 #include "app/lesson_texts.h"
+#include "figure/measure_label.h"
 #include "runtime/page/cups.h"
 #include "runtime/page/file_writer.h"
 #include "runtime/ui/canvas.h"
@@ -425,13 +426,13 @@ rt::Raster::State rasterFor(const Lesson& l, qreal dpr)
     return st;
 }
 
-QString nameOf(const QString& path)
+}  // namespace
+
+QString lesson::nameOf(const QString& path)
 {
     const QString n = QFileInfo(path).fileName();
     return n.isEmpty() ? path : n;
 }
-
-}  // namespace
 
 bool Lesson::operator==(const Lesson& o) const
 {
@@ -673,6 +674,7 @@ Capture capture(const Form1& f)
     l.circleWidth = s.circleWidth;
     l.gridOn = s.tools.gridOn != 0;
     l.nameCaption = f.Label5->caption();
+    l.measurementsShown = f.st.measureShown;
 
     c.raster = f.gamen->raster().snapshot();
     const rt::Raster::State& r = c.raster;
@@ -764,6 +766,9 @@ void applyLesson(Form1& f, const Lesson& l)
     f.gamen->raster().restoreBackground(s.raster.background);
     restoreWindow(f, s);
     f.Label5->setCaption(l.nameCaption);
+    f.st.eraserEnd.reset();  // the pen's settings are the lesson's
+    f.setMeasureShown(l.measurementsShown);
+    figure::placeMeasures(f.figureView());
 }
 
 QString openLesson(Form1& f, const QString& path)

@@ -67,6 +67,9 @@ QByteArray pack(const QByteArray& body, quint16 version = kVersion);
 // The lesson, or nothing and the reason why (one of lesson_texts' reasons).
 std::optional<Lesson> decode(const QByteArray& data, QString& reason);
 
+// The file's name as the messages show it.
+QString nameOf(const QString& path);
+
 struct ReadResult {
     std::optional<Lesson> lesson;
     QString message;  // when there is no lesson: the whole message for the user

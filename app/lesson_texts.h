@@ -28,4 +28,14 @@ inline const QString kTooManyStrokes = QStringLiteral("書き込みの線が多�
 inline const QString kPictureTooLarge = QStringLiteral("ファイルの中の画像が大きすぎます。");
 inline const QString kBadPicture = QStringLiteral("ファイルの中の画像が壊れています。");
 
+// The dialogs and the warnings of lesson files.
+inline const QString kTitle = QStringLiteral("授業ファイル");
+inline const QString kSaveTitle = QStringLiteral("授業ファイルとして保存");
+inline const QString kOpenTitle = QStringLiteral("授業ファイルを開く");
+inline const QString kExportTitle = QStringLiteral("図を書き出す");
+inline const QString kFilter = QStringLiteral("授業ファイル (*.trelvane)");
+// %1 the day, as 2026-12-31.
+inline const QString kSuggestedName = QStringLiteral("授業 %1.trelvane");
+inline const QString kSuggestedExport = QStringLiteral("授業の図.svg");
+
 }  // namespace lesson_texts

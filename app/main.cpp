@@ -8,6 +8,7 @@
 #include "app/desktop.h"
 #include "app/export_cli.h"
 #include "app/form1.h"
+#include "app/lesson_store.h"
 #include "app/screen_room.h"
 #include "app/texts.h"
 
@@ -120,6 +121,12 @@ int main(int argc, char** argv)
     desktop::loadQtTranslations(app);
     Form1 window;
     if (cmd.measure) window.setMeasureShown(true);
+    // The lesson the last run left is what Ctrl+Z brings back first; one given on the command
+    // line opens as a step after it.
+    window.keepLesson(LessonStore::defaultPath());
     window.show();
-    return app.exec();
+    if (cmd.lesson) window.openLessonFile(*cmd.lesson);
+    const int status = app.exec();
+    window.lessonStore->flush();
+    return status;
 }

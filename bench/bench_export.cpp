@@ -8,10 +8,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/export.h"
 #include "app/form1.h"
+#include "app/lesson.h"
 #include "runtime/ui/canvas.h"
 
 namespace {
@@ -38,7 +41,7 @@ void drawStrokes(Form1& f)
     }
 }
 
-Form1& lesson()
+Form1& strokesWindow()
 {
     static Form1* f = [] {
         auto* w = new Form1;
@@ -55,7 +58,7 @@ const char* const kNames[] = {"lesson.svg", "lesson.pdf", "lesson.png"};
 // What the window's thread does: the drawing; a PNG is encoded afterwards on the worker.
 void BM_ExportDraw(benchmark::State& state)
 {
-    Form1& f = lesson();
+    Form1& f = strokesWindow();
     if (f.gamen->raster().strokeCount() != size_t(kSegments)) state.SkipWithError("strokes not recorded");
     const exporting::Kind kind = kKinds[state.range(0)];
     size_t bytes = 0;
@@ -71,7 +74,7 @@ BENCHMARK(BM_ExportDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 // The whole export, from the canvas to the file on disk.
 void BM_ExportFile(benchmark::State& state)
 {
-    Form1& f = lesson();
+    Form1& f = strokesWindow();
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(kNames[state.range(0)]));
     QString error;
@@ -86,12 +89,50 @@ void BM_ExportFile(benchmark::State& state)
 }
 BENCHMARK(BM_ExportFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// A save's share of the window's thread: the capture; the record is shared, not copied.
+void BM_LessonSaveOnWindowThread(benchmark::State& state)
+{
+    Form1& f = strokesWindow();
+    for (auto _ : state) {
+        lesson::Capture c = lesson::capture(f);
+        benchmark::DoNotOptimize(c.raster.count);
+    }
+}
+BENCHMARK(BM_LessonSaveOnWindowThread)->Unit(benchmark::kMillisecond);
+
+// Opening the 10,000-stroke lesson in a window: read, checked, shown and painted.
+void BM_LessonOpen(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lesson.trelvane"));
+    if (!lesson::saveNow(path, lesson::capture(strokesWindow())).isEmpty()) {
+        state.SkipWithError("cannot save the lesson");
+        return;
+    }
+    Form1 w;
+    for (auto _ : state) {
+        const QString error = openLesson(w, path);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        benchmark::DoNotOptimize(w.grab());
+    }
+}
+BENCHMARK(BM_LessonOpen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // --write-lesson PATH: the bench's lesson to a file, for bench/startup.sh.
+    if (argc == 3 && !std::strcmp(argv[1], "--write-lesson")) {
+        const QString error = lesson::saveNow(QString::fromLocal8Bit(argv[2]), lesson::capture(strokesWindow()));
+        if (!error.isEmpty()) std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return error.isEmpty() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -66,11 +66,15 @@ xvfb=
 pid=
 dpid=
 out=$(mktemp)
+# The program keeps its lesson in the state folder: one of this run's own, not the user's.
+state=$(mktemp -d)
+export XDG_STATE_HOME=$state
 cleanup() {
     set +e
     if [[ -n $dpid ]]; then kill "$dpid" 2>/dev/null; wait "$dpid" 2>/dev/null; fi
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
     if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+    rm -rf "$state"
     rm -f "$out" "$out.d"
     [[ -n $own_runtime ]] && rm -rf "$own_runtime"
 }

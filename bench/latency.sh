@@ -73,11 +73,15 @@ xvfb=
 pid=
 own_runtime=
 out=$(mktemp)
+# The program keeps its lesson in the state folder: one of this run's own, not the user's.
+state=$(mktemp -d)
+export XDG_STATE_HOME=$state
 cleanup() {
     set +e
     if [[ -n $pid ]]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
     if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
     for l in "${loops[@]}"; do kill "$l" 2>/dev/null; wait "$l" 2>/dev/null; done
+    rm -rf "$state"
     rm -f "$out"
     [[ -n $own_runtime ]] && rm -rf "$own_runtime"
 }

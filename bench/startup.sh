@@ -10,7 +10,9 @@
 #                                          the instructions to the first paint with callgrind,
 #                                          steady where the clock is noisy),
 #                                          FLOOR_SIZE (default 889x687, the program's window;
-#                                          200x80 is the floor's size before)
+#                                          200x80 is the floor's size before), LESSON (1:
+#                                          also start it with a 10,000-stroke lesson on its
+#                                          command line, shown at its first paint)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -21,7 +23,8 @@ floor_size=${FLOOR_SIZE:-889x687}
 program=$build/app/trelvane
 floor=$build/bench/bare_window
 watch=$build/bench/first_paint
-for f in "$program" "$floor" "$watch"; do
+maker=$build/bench/trelvane_bench_export
+for f in "$program" "$floor" "$watch" "$maker"; do
     [[ -x $f ]] || { echo "missing $f: build with -DTRELVANE_BENCH=ON" >&2; exit 1; }
 done
 
@@ -29,10 +32,18 @@ done
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
+# The program keeps its lesson in the state folder: one of this run's own, not the user's.
+state=$(mktemp -d)
+export XDG_STATE_HOME=$state/state
+lesson=
+if [[ ${LESSON:-0} == 1 ]]; then
+    lesson=$state/lesson.trelvane
+    QT_QPA_PLATFORM=offscreen "$maker" --write-lesson "$lesson"
+fi
 # -noreset: the server stays up when its last client goes, or the next start may find it gone.
 Xvfb ":$dnum" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
-trap 'set +e; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+trap 'set +e; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$state"' EXIT
 export DISPLAY=":$dnum"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$dnum did not start" >&2; exit 1; }
@@ -52,6 +63,11 @@ start() {
 for _ in $(seq "$runs"); do
     start floor "$floor" "$floor_size"
     start trelvane "$program"
+    if [[ -n $lesson ]]; then
+        # Each start finds the kept lesson of the one before: only the one on the command line.
+        rm -rf "$XDG_STATE_HOME"
+        start lesson "$program" "$lesson"
+    fi
 done
 
 awk -v runs="$runs" '
@@ -77,6 +93,10 @@ END {
     printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "trelvane", m["trelvane"], lo["trelvane"], hi["trelvane"], r["trelvane"] / 1024
     printf "start-up ratio trelvane/floor: %.2fx of the medians, %.2fx of the minima (goal 1.25x)\n", m["trelvane"] / m["floor"], lo["trelvane"] / lo["floor"]
     printf "memory above the floor: %.1f MB (goal 8 MB)\n", (r["trelvane"] - r["floor"]) / 1024
+    if (n["lesson"]) {
+        printf "%-9s first paint median %7.2f ms (min %6.2f, max %6.2f)   RSS median %7.1f MB\n", "lesson", m["lesson"], lo["lesson"], hi["lesson"], r["lesson"] / 1024
+        printf "opening a 10,000-stroke lesson at start: %.2fx the start-up of the medians (goal 1.5x)\n", m["lesson"] / m["trelvane"]
+    }
 }' "$out"
 rm -f "$out"
 

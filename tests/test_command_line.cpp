@@ -58,8 +58,8 @@ private slots:
                                     QStringLiteral("バージョンを表示して終わる"),
                                     QStringLiteral("PRINTER"),
                                     QStringLiteral("man trelvane")};
-        const QString usageEn = QStringLiteral("^Usage: trelvane \\[--scale=fit\\|FACTOR\\]$");
-        const QString usageJa = QStringLiteral("^使い方: trelvane \\[--scale=fit\\|倍率\\]$");
+        const QString usageEn = QStringLiteral("^Usage: trelvane \\[--scale=fit\\|FACTOR\\] \\[LESSON\\.trelvane\\]$");
+        const QString usageJa = QStringLiteral("^使い方: trelvane \\[--scale=fit\\|倍率\\] \\[授業ファイル\\.trelvane\\]$");
         const QString version = QStringLiteral("^trelvane \\d+\\.\\d+\\.\\d+$");
         QTest::newRow("--help, English") << QStringList{"--help"} << kEnglish << usageEn << helpEn;
         QTest::newRow("-h, English") << QStringList{"-h"} << kEnglish << usageEn << helpEn;
@@ -160,12 +160,12 @@ private slots:
         QTest::newRow("a value for --version, Japanese")
             << QStringList{"--version=1"} << kJapanese
             << "trelvane: オプション「--version」に値は付けられません";
-        QTest::newRow("a file, English")
-            << QStringList{"figure.txt"} << kEnglish
-            << "trelvane: unexpected argument 'figure.txt' (the program opens no files)";
-        QTest::newRow("a file, Japanese")
-            << QStringList{"figure.txt"} << kJapanese
-            << "trelvane: 引数「figure.txt」は使えません（このプログラムはファイルを開きません）";
+        QTest::newRow("two lessons, English")
+            << QStringList{"a.trelvane", "figure.txt"} << kEnglish
+            << "trelvane: the window opens one lesson at most; unexpected argument 'figure.txt'";
+        QTest::newRow("two lessons, Japanese")
+            << QStringList{"a.trelvane", "figure.txt"} << kJapanese
+            << "trelvane: 開ける授業ファイルは 1 つだけです（引数「figure.txt」は使えません）";
         QTest::newRow("Qt's -platform without its value")
             << QStringList{"-platform"} << kEnglish
             << "trelvane: the option '-platform' needs a value";

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/export.h"
+#include "app/form1.h"
+#include "app/lesson.h"
+
 namespace {
 
 struct Run {
@@ -78,6 +82,36 @@ private Q_SLOTS:
         if (starts.startsWith("\x89PNG")) QCOMPARE(QImageReader(path).size(), QSize(2406, 1878));
     }
 
+    // A lesson given after the file is what the file shows: the same picture as the window's
+    // own export of that lesson, and not the initial screen's.
+    void drawsTheLesson()
+    {
+        QVERIFY(dir_.isValid());
+        Form1 w;
+        w.gamen->raster().setDrawWidth(3);
+        for (int i = 0; i < 40; ++i)
+            w.gamen->raster().paintSegment(100 + 10 * i, 200, 110 + 10 * i, 260 - i, i % 2 ? Qt::red : Qt::blue);
+        w.Command4->click();  // the grid
+        const QString lessonPath = dir_.filePath(QStringLiteral("lesson.trelvane"));
+        QCOMPARE(lesson::saveNow(lessonPath, lesson::capture(w)), QString());
+        const QString mine = dir_.filePath(QStringLiteral("mine.png"));
+        QString error;
+        QVERIFY2(exporting::exportFile(*w.gamen, mine, error), qPrintable(error));
+
+        const QString out = dir_.filePath(QStringLiteral("lesson.png"));
+        const QString initial = dir_.filePath(QStringLiteral("initial.png"));
+        Run r = run({QStringLiteral("--export"), out, lessonPath}, kEnglish);
+        QVERIFY(r.ended);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        r = run({QStringLiteral("--export"), initial}, kEnglish);
+        QCOMPARE(r.status, 0);
+        const QImage got(out), expected(mine), start(initial);
+        QVERIFY(!got.isNull());
+        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(got.convertToFormat(QImage::Format_RGB32) != start.convertToFormat(QImage::Format_RGB32));
+    }
+
     // Every failure: status 1 and one line saying why, in the terminal's language; no file left.
     void failures_data()
     {
@@ -102,7 +136,16 @@ private Q_SLOTS:
         QTest::addRow("lesson")
             << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
                            at + QStringLiteral("x.trelvane")}
-            << kEnglish << QStringLiteral("trelvane: cannot read the lesson '.*/x\\.trelvane': .*");
+            << kEnglish << QStringLiteral("trelvane: cannot open the lesson '.*/x\\.trelvane': no such file");
+        QTest::addRow("not a lesson")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
+                           at + QStringLiteral("notes.trelvane")}
+            << kEnglish
+            << QStringLiteral("trelvane: cannot open the lesson '.*/notes\\.trelvane': not a lesson file of this program");
+        QTest::addRow("a folder as the lesson")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
+                           at + QStringLiteral("taken.png")}
+            << kEnglish << QStringLiteral("trelvane: cannot open the lesson '.*/taken\\.png': a folder, not a file");
         QTest::addRow("two lessons")
             << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.svg"),
                            QStringLiteral("x.trelvane"), QStringLiteral("y.trelvane")}
@@ -116,7 +159,13 @@ private Q_SLOTS:
         QTest::addRow("ja lesson")
             << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.png"),
                            at + QStringLiteral("x.trelvane")}
-            << kJapanese << QStringLiteral("trelvane: 授業ファイル「.*/x\\.trelvane」はまだ読めません.*");
+            << kJapanese
+            << QStringLiteral("trelvane: 授業ファイル「.*/x\\.trelvane」を開けません。 理由：ファイルが見つかりません。");
+        QTest::addRow("ja not a lesson")
+            << QStringList{QStringLiteral("--export"), at + QStringLiteral("a.png"),
+                           at + QStringLiteral("notes.trelvane")}
+            << kJapanese
+            << QStringLiteral("trelvane: 授業ファイル「.*/notes\\.trelvane」を開けません。 理由：このプログラムの授業ファイルではありません。");
     }
     void failures()
     {
@@ -126,6 +175,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
+        QFile notes(dir.filePath(QStringLiteral("notes.trelvane")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("授業の準備\n");
+        notes.close();
         for (QString& a : args) a.replace(QLatin1Char('@'), dir.path());
         const Run r = run(args, lang);
         QVERIFY(r.ended);
@@ -137,7 +190,7 @@ private Q_SLOTS:
         QVERIFY2(expected.match(r.err.chopped(1)).hasMatch(), qPrintable(r.err));
         // Nothing written, nothing left beside: the folder holds what it held.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("taken.png")});
+                 (QStringList{QStringLiteral("notes.trelvane"), QStringLiteral("taken.png")}));
     }
 
     // --help names the option in both languages.
@@ -160,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExportCli)
+QTEST_MAIN(TestExportCli)
 #include "test_export_cli.moc"

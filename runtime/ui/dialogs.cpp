@@ -133,20 +133,51 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
     return mime.isDefault() ? texts::kFile : mime.comment();
 }
 
-QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title, const QString& suggested)
+namespace {
+
+// A file dialog that tells types from names alone and never opens a special file.
+QString askFile(QWidget* parent, const QString& title, const QList<FileKind>& kinds,
+                const QString& suggested, bool saving)
 {
     // Declared first: the dialog uses it until its very end.
     NameOnlyIconProvider icons;
-    QFileDialog dialog(parent, title, QDir::homePath(), QStringLiteral("PDF (*.pdf)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    QStringList filters;
+    for (const FileKind& k : kinds) filters << k.filter;
+    QFileDialog dialog(parent, title, QDir::homePath());
+    dialog.setNameFilters(filters);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setIconProvider(&icons);
+    if (!kinds.isEmpty()) dialog.setDefaultSuffix(kinds.first().suffix);
+    // A name typed without its suffix gets the one of the kind chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        for (const FileKind& k : kinds)
+            if (k.filter == filter) dialog.setDefaultSuffix(k.suffix);
+    });
     if (!suggested.isEmpty()) dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+QString QtSaveDialog::askPdfFile(QWidget* parent, const QString& title, const QString& suggested)
+{
+    return askFile(parent, title, {{QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")}},
+                   suggested, true);
+}
+
+QString QtSaveDialog::askSaveFile(QWidget* parent, const QString& title,
+                                  const QList<FileKind>& kinds, const QString& suggested)
+{
+    return askFile(parent, title, kinds, suggested, true);
+}
+
+QString QtSaveDialog::askOpenFile(QWidget* parent, const QString& title, const FileKind& kind)
+{
+    return askFile(parent, title, {kind}, QString(), false);
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 // The modal dialogs, behind interfaces so tests can answer them.
 #include <QAbstractFileIconProvider>
 #include <QInputDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -52,7 +53,14 @@ public:
                const QStringList& items) override;
 };
 
-// The dialog that asks where to save a PDF file.
+// What a file dialog offers: its kinds of file, each a filter ("PDF (*.pdf)") and the suffix a
+// name without one gets.
+struct FileKind {
+    QString filter;
+    QString suffix;
+};
+
+// The dialogs that ask where to save a file and which file to open.
 class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
@@ -60,6 +68,20 @@ public:
     // empty text when the user cancels.
     virtual QString askPdfFile(QWidget* parent, const QString& title,
                                const QString& suggested = QString()) = 0;
+    // The same for any of `kinds`, the first one chosen at the start. A dialog that does not
+    // offer it answers as a cancel.
+    virtual QString askSaveFile(QWidget* parent, const QString& title,
+                                const QList<FileKind>& kinds, const QString& suggested = QString())
+    {
+        (void)parent, (void)title, (void)kinds, (void)suggested;
+        return QString();
+    }
+    // An existing file of `kind` to open, or the empty text when the user cancels.
+    virtual QString askOpenFile(QWidget* parent, const QString& title, const FileKind& kind)
+    {
+        (void)parent, (void)title, (void)kind;
+        return QString();
+    }
 };
 
 // Icons and types for a file dialog's list, told from the names alone. Qt's own provider opens
@@ -75,6 +97,9 @@ class QtSaveDialog final : public SaveDialog {
 public:
     QString askPdfFile(QWidget* parent, const QString& title,
                        const QString& suggested = QString()) override;
+    QString askSaveFile(QWidget* parent, const QString& title, const QList<FileKind>& kinds,
+                        const QString& suggested = QString()) override;
+    QString askOpenFile(QWidget* parent, const QString& title, const FileKind& kind) override;
 };
 
 }  // namespace rt
