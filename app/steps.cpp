@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include "app/export.h"
 #include "app/accessibility.h"
+#include "app/export.h"
 #include "app/form1.h"
 #include "app/texts.h"
 #include "figure/figure.h"
@@ -58,7 +58,8 @@ bool Form1::grabbedLook() const
                                   Line2[Line2Slot::EllExt], Line2[Line2Slot::MExt]})
         if (l->color() == red) return true;
     const rt::LineItem* copy = Line2[Line2Slot::EllCopy];
-    return copy->color() == red && !(copy->X1() == float(rt::kParkedX) && copy->X2() == float(rt::kParkedX));
+    return copy->color() == red &&
+           !(copy->X1() == float(rt::kParkedX) && copy->X2() == float(rt::kParkedX));
 }
 
 void Form1::Undo() { travel(true); }

@@ -155,7 +155,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("during");  // a key that would choose during the press, or 0
         QTest::addColumn<int>("key");
         QTest::newRow("p held, Up") << 0 << 0 << int(Qt::Key_Up);
-        QTest::newRow("ell chosen, then p held, Right") << int(Qt::Key_L) << 0 << int(Qt::Key_Right);
+        QTest::newRow("ell chosen, then p held, Right")
+            << int(Qt::Key_L) << 0 << int(Qt::Key_Right);
         QTest::newRow("p held, ell chosen, Right") << 0 << int(Qt::Key_L) << int(Qt::Key_Right);
         QTest::newRow("p held, m chosen, Down") << 0 << int(Qt::Key_M) << int(Qt::Key_Down);
         QTest::newRow("p held, q chosen, Up") << 0 << int(Qt::Key_Q) << int(Qt::Key_Up);

@@ -524,9 +524,9 @@ private slots:
     void titleCutAtACharacter_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kept");  // the title's name part
-        const QString acute = QString::fromUtf16(u"e\u0301");      // 3 bytes, one character
-        const QString face = QString::fromUtf16(u"\U0001F600");    // a surrogate pair, 4 bytes
+        QTest::addColumn<QString>("kept");                       // the title's name part
+        const QString acute = QString::fromUtf16(u"e\u0301");    // 3 bytes, one character
+        const QString face = QString::fromUtf16(u"\U0001F600");  // a surrogate pair, 4 bytes
         const QString flag = QString::fromUtf16(u"\U0001F1EF\U0001F1F5");  // two pairs, one
         QTest::newRow("ASCII") << QString(300, QLatin1Char('a')) << QString(244, QLatin1Char('a'));
         QTest::newRow("two-byte") << QString(200, QChar(u'é')) << QString(122, QChar(u'é'));
@@ -535,8 +535,8 @@ private slots:
         QTest::newRow("a combining mark kept with its letter")
             << acute.repeated(100) << acute.repeated(81);
         QTest::newRow("a flag's two halves together") << flag.repeated(40) << flag.repeated(30);
-        QTest::newRow("fits exactly") << QString(244, QLatin1Char('b'))
-                                      << QString(244, QLatin1Char('b'));
+        QTest::newRow("fits exactly")
+            << QString(244, QLatin1Char('b')) << QString(244, QLatin1Char('b'));
     }
     void titleCutAtACharacter()
     {
@@ -575,8 +575,7 @@ private slots:
                                       << QStringLiteral("[31m赤 - Trelvane");
         QTest::newRow("DEL and NUL")
             << QString::fromUtf16(u"a\u007Fb") + QChar(u'\0') + QStringLiteral("c")
-            << QStringLiteral("abc")
-            << QStringLiteral("abc - Trelvane");
+            << QStringLiteral("abc") << QStringLiteral("abc - Trelvane");
         QTest::newRow("C1 controls") << QString::fromUtf16(u"\u0085一\u009B郎\u0080")
                                      << QStringLiteral("一郎") << QStringLiteral("一郎 - Trelvane");
         QTest::newRow("tab and backspace") << QStringLiteral("a\tb\bc") << QStringLiteral("abc")
@@ -584,8 +583,8 @@ private slots:
         QTest::newRow("line breaks kept")
             << QStringLiteral("一郎\a\r\n二郎\r三郎\n") << QStringLiteral("一郎\r\n二郎\r三郎\n")
             << QStringLiteral("一郎 二郎 三郎 - Trelvane");
-        QTest::newRow("only controls") << QStringLiteral("\a\x1b") << QString()
-                                       << QStringLiteral("Trelvane");
+        QTest::newRow("only controls")
+            << QStringLiteral("\a\x1b") << QString() << QStringLiteral("Trelvane");
     }
     void controlCharactersLeftOut()
     {

@@ -242,9 +242,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");  // the steps before the print
         QTest::addColumn<QString>("after");   // and after it
         QTest::addColumn<int>("steps");       // the undo steps those make
-        QTest::newRow("two strokes, then one") << "M D D" << "D" << 1;
-        QTest::newRow("a drag, a stroke, then the grid") << "F M D" << "D G" << 2;
-        QTest::newRow("erased after the print") << "M D D" << "P3 D" << 2;
+        QTest::newRow("two strokes, then one") << "M D D"
+                                               << "D" << 1;
+        QTest::newRow("a drag, a stroke, then the grid") << "F M D"
+                                                         << "D G" << 2;
+        QTest::newRow("erased after the print") << "M D D"
+                                                << "P3 D" << 2;
     }
     void printedStrokesStayThroughUndo()
     {
