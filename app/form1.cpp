@@ -101,6 +101,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
     buildCanvas();
     bindEvents();
     setFocusOrder();
+    // The canvas has the focus at start, without its frame: a stray key (a clicker's, Space
+    // or Enter) then finds no button to press.
+    gamen->setFocus(Qt::OtherFocusReason);
     nameControls(*this);
     Form_Load();
 }

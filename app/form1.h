@@ -177,6 +177,8 @@ private:
     // Ends whatever is under way (a held gesture, a line chosen by key) as its own step.
     void settle();
     void travel(bool back);
+    // One of the figure's lines shows as grabbed (red).
+    bool grabbedLook() const;
     void bindKeys();
     void announceChoice();
     // Lets go of the line the keyboard has chosen and tells so; false when none is chosen.

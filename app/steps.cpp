@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include "app/export.h"
 #include "app/accessibility.h"
+#include "app/export.h"
 #include "app/form1.h"
 #include "app/texts.h"
+#include "figure/figure.h"
 #include "figure/keyboard.h"
 #include "figure/measure_label.h"
+#include "runtime/ui/palette.h"
 
 void Form1::settle()
 {
@@ -29,17 +31,35 @@ void Form1::travel(bool back)
         back ? history.undo(current()) : history.redo(current());
     updateActions();
     if (!to) return;
-    // The history's worker makes the next state whole ahead; one it has not reached yet is
-    // made whole here.
+    // Taken before the latest print, a state comes back over what was printed. Otherwise the
+    // history's worker makes the next state whole ahead; one it has not reached yet is made
+    // whole here.
+    overLatestPrint(*to, gamen->raster());
     history.unpack(*to);
     st.eraserEnd.reset();  // the pen's settings come back with the rest
     restoreWindow(*this, *to);
     figure::placeMeasures(figureView());
     // A state taken under a held press (a right press during a drag) comes back with nothing
-    // held: no button is down now, and the pointer's moves must not drag or draw.
+    // held: no button is down now, and the pointer's moves must not drag or draw. Nothing is
+    // chosen by key either (settled above): a line left red by a grab is let go as a release
+    // lets go. The initial screen's parked copy is red and shows nothing; it stays so.
     st.dragTarget = figure::DragTarget::Nothing;
+    if (grabbedLook()) figure::figureRelease(figureView());
     st.penDown = 0;
     st.lineDrawing = 0;
+}
+
+bool Form1::grabbedLook() const
+{
+    const QColor red = rt::paletteColor(rt::pal::Red);
+    using figure::Line;
+    using figure::Line2Slot;
+    for (const rt::LineItem* l : {Line1[Line::P], Line1[Line::Q], Line1[Line::Ell], Line1[Line::M],
+                                  Line2[Line2Slot::EllExt], Line2[Line2Slot::MExt]})
+        if (l->color() == red) return true;
+    const rt::LineItem* copy = Line2[Line2Slot::EllCopy];
+    return copy->color() == red &&
+           !(copy->X1() == float(rt::kParkedX) && copy->X2() == float(rt::kParkedX));
 }
 
 void Form1::Undo() { travel(true); }

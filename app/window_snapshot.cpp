@@ -64,7 +64,36 @@ WindowSnapshot captureWindow(const Form1& f)
     s.raster = f.gamen->raster().snapshot();
     // An undo never brings back a background picture (a print is not undone): none is kept.
     s.raster.background = {};
+    s.background = backgroundMark(f.gamen->raster());
     return s;
+}
+
+BackgroundMark backgroundMark(const rt::Raster& r)
+{
+    BackgroundMark m;
+    const rt::Raster::Background b = r.backgroundState();
+    if (!b.image) return m;
+    m.present = true;
+    m.pieces = b.pieces;
+    m.count = b.count;
+    m.complete = b.complete;
+    m.pictureKey = b.image->cacheKey();
+    return m;
+}
+
+void overLatestPrint(WindowSnapshot& s, const rt::Raster& r)
+{
+    BackgroundMark now = backgroundMark(r);
+    if (s.background == now) return;
+    const rt::Raster::Background b = r.backgroundState();
+    s.raster.image = b.image ? *b.image : QImage();
+    s.raster.dpr = r.dpr();
+    s.raster.white = !b.image || b.white;
+    s.raster.pieces = b.pieces;
+    s.raster.count = b.count;
+    s.raster.complete = b.complete;
+    s.packedPixels.clear();
+    s.background = std::move(now);
 }
 
 void restoreWindow(Form1& f, const WindowSnapshot& s)

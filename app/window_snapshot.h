@@ -45,7 +45,26 @@ struct WindowValues {
     bool operator==(const WindowValues&) const = default;
 };
 
+// Which background picture (which print) a state was taken over: the picture's record, or the
+// picture itself where no whole record stands for it.
+struct BackgroundMark {
+    bool present = false;
+    decltype(rt::Raster::Background::pieces) pieces;
+    size_t count = 0;
+    bool complete = true;
+    qint64 pictureKey = 0;
+    bool operator==(const BackgroundMark& o) const
+    {
+        if (present != o.present) return false;
+        if (!present) return true;
+        return complete == o.complete && count == o.count && pieces == o.pieces &&
+               (complete || pictureKey == o.pictureKey);
+    }
+};
+BackgroundMark backgroundMark(const rt::Raster& r);
+
 struct WindowSnapshot : WindowValues {
+    BackgroundMark background;  // not compared: a print changes nothing a step records
     rt::Raster::State raster;  // pixels and record shared, not copied; no background picture
     // The raster's pixels compressed, once the history has packed this state; its image is
     // null then.
@@ -59,6 +78,10 @@ WindowSnapshot captureWindow(const Form1& f);
 // Puts the window back as it was captured. The name label and the background picture stay as
 // the last print left them: a print is not undone.
 void restoreWindow(Form1& f, const WindowSnapshot& s);
+// A state taken before the raster's latest print would hide what was printed: it comes back
+// with the raster as a clear after that print leaves it, the background picture and its
+// record, and the rest of the window as it was taken.
+void overLatestPrint(WindowSnapshot& s, const rt::Raster& r);
 // The two show the same: every field, item, control and the raster alike.
 bool sameWindow(const WindowSnapshot& a, const WindowSnapshot& b);
 // A step from one to the other changed what the window shows or holds.

@@ -429,6 +429,32 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
 
+// The frame of the grid's switch (Arg 1: each iteration turns the grid on or off and paints
+// the whole canvas, as the switch repaints it) beside the initial screen's whole canvas with no
+// grid (Arg 0), at the screen's pixel ratio.
+void BM_GridSwitch(benchmark::State& state)
+{
+    Form1 f;
+    deliverPosted(f);
+    const qreal dpr = rasterDpr(f);
+    QImage target(
+        QSize(int(std::ceil(rt::Canvas::kWidth * dpr)), int(std::ceil(rt::Canvas::kHeight * dpr))),
+        QImage::Format_RGB32);
+    target.setDevicePixelRatio(dpr);
+    const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
+    for (auto _ : state) {
+        if (state.range(0) == 1) tools::gridToggle(f.toolView());
+        deliverPosted(f);
+        QPainter p(&target);
+        p.setClipRect(all);
+        f.gamen->paintContents(p, all, {rt::PaintTarget::Screen, dpr});
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetLabel("dpr " + std::to_string(dpr).substr(0, 3));
+}
+BENCHMARK(BM_GridSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -1,34 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/names.h"
 
+#include <QTextBoundaryFinder>
+
 #include "print/texts.h"
 
 namespace printing {
 
 namespace {
 
-// The name with every control character (line breaks, tabs, ...) as a space, and no space at
-// either end or twice.
+bool isLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// The name with its line breaks and format characters as spaces, and no space at either end
+// or twice.
 QString oneLine(const QString& name)
 {
-    QString s = name;
+    QString s = shownName(name);
     for (QChar& c : s)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = QLatin1Char(' ');
+        if (isLineBreak(c) || c.category() == QChar::Other_Format) c = QLatin1Char(' ');
     return s.simplified();
 }
 
-// The text cut at a character's end so that it takes at most `bytes` in UTF-8.
-QString fitBytes(QString s, qsizetype bytes)
+// What one UTF-16 unit adds to the text's UTF-8 length: a pair counts on its first half, and
+// an unpaired half as the replacement character it becomes, so the sum never falls short.
+qsizetype utf8Bytes(QStringView s, qsizetype i)
 {
-    while (s.toUtf8().size() > bytes) {
-        s.chop(1);
-        if (!s.isEmpty() && s.back().isHighSurrogate()) s.chop(1);
+    const char16_t c = s[i].unicode();
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) return 4;
+    if (QChar::isLowSurrogate(c) && i > 0 && s[i - 1].isHighSurrogate()) return 0;
+    return 3;
+}
+
+// The text cut at a character's (grapheme's) end so that it takes at most `bytes` in UTF-8:
+// one pass, so a name of any length costs only its own length.
+QString fitBytes(const QString& s, qsizetype bytes)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype used = 0, end = 0, i = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        for (; i < next; ++i) used += utf8Bytes(s, i);
+        if (used > bytes) break;
+        end = next;
     }
-    return s;
+    return s.left(end);
 }
 
 }  // namespace
+
+QString shownName(const QString& name)
+{
+    QString s;
+    s.reserve(name.size());
+    for (const QChar c : name)
+        if (c.category() != QChar::Other_Control || isLineBreak(c)) s.append(c);
+    return s;
+}
 
 QString fileNameFor(const QString& name)
 {

@@ -190,7 +190,7 @@ void Print::printPage()
     phase_ = Phase::Handing;
     oldCaption_ = view_.Label5->caption();
     oldBackground_ = view_.gamen->raster().backgroundState();
-    view_.Label5->setCaption(texts::kNameCaption + name_);
+    view_.Label5->setCaption(texts::kNameCaption + shownName(name_));
     view_.gamen->raster().toBackground();
     printer().setOrientation(rt::Printer::Landscape);
     if (file_.isEmpty())

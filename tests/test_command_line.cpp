@@ -81,6 +81,11 @@ private slots:
             << QStringList{"--help"} << "LANG=en_US.UTF-8;LANGUAGE=ja:en" << usageJa << helpJa;
         QTest::newRow("LANGUAGE, not under C")
             << QStringList{"--help"} << "LANG=C;LANGUAGE=ja" << usageEn << helpEn;
+        QTest::newRow("LANGUAGE, not under C.UTF-8")
+            << QStringList{"--help"} << "LANG=C.UTF-8;LANGUAGE=ja" << usageEn << helpEn;
+        QTest::newRow("LANGUAGE, not under LC_ALL's C.UTF-8")
+            << QStringList{"--help"} << "LANG=ja_JP.UTF-8;LC_ALL=C.UTF-8;LANGUAGE=ja:en" << usageEn
+            << helpEn;
         QTest::newRow("--version, English")
             << QStringList{"--version"} << kEnglish << version
             << QStringList{"Copyright (C) 2026 Ostrevik.", "GPL-3.0-or-later",

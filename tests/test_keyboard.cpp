@@ -47,6 +47,8 @@ class TestKeyboard : public testutil::WindowTest {
     {
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The canvas has the focus from the start; brought by Tab it shows its frame too.
+        w.gamen->clearFocus();
         w.gamen->setFocus(Qt::TabFocusReason);
         QVERIFY(w.gamen->hasFocus());
     }
@@ -143,6 +145,43 @@ private Q_SLOTS:
         QCOMPARE(f->Line1[figure::Line::P]->color(), QColor(Qt::black));
         QVERIFY(!f->gamen->accessibleName().contains(QStringLiteral("平行線 p")));
         QVERIFY(f->gamen->accessibleDescription().contains(QStringLiteral("Ctrl+Z")));
+    }
+
+    // The figure's keys never move it while the pointer holds a press on the canvas, be it a
+    // line's drag or a line chosen by key before the press.
+    void keysWaitForAPointerDrag_data()
+    {
+        QTest::addColumn<int>("before");  // a key that chooses before the press, or 0
+        QTest::addColumn<int>("during");  // a key that would choose during the press, or 0
+        QTest::addColumn<int>("key");
+        QTest::newRow("p held, Up") << 0 << 0 << int(Qt::Key_Up);
+        QTest::newRow("ell chosen, then p held, Right")
+            << int(Qt::Key_L) << 0 << int(Qt::Key_Right);
+        QTest::newRow("p held, ell chosen, Right") << 0 << int(Qt::Key_L) << int(Qt::Key_Right);
+        QTest::newRow("p held, m chosen, Down") << 0 << int(Qt::Key_M) << int(Qt::Key_Down);
+        QTest::newRow("p held, q chosen, Up") << 0 << int(Qt::Key_Q) << int(Qt::Key_Up);
+    }
+    void keysWaitForAPointerDrag()
+    {
+        QFETCH(int, before);
+        QFETCH(int, during);
+        QFETCH(int, key);
+        focusCanvas(*f);
+        if (before) QTest::keyClick(f->gamen, Qt::Key(before));
+        const int y = int(f->st.pY);
+        testutil::move(*f, 30, y, Qt::NoButton);
+        testutil::press(*f, 30, y);
+        QVERIFY(f->gamen->gestureHeld());
+        const figure::State held = f->st;
+        if (during) QTest::keyClick(f->gamen, Qt::Key(during));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(f->gamen, Qt::Key(key));
+        // Nothing moved, nothing chosen, and the press still drags p.
+        QCOMPARE(static_cast<const figure::State&>(f->st), held);
+        QCOMPARE(int(f->st.keyboard.chosen), 0);
+        QVERIFY(f->gamen->gestureHeld());
+        testutil::move(*f, 30, y + 20);
+        testutil::release(*f, 30, y + 20);
+        QCOMPARE(f->st.pY, held.pY + 20);
     }
 
     void keyDragIsOneStep()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -303,8 +304,9 @@ private slots:
         QTest::newRow("one space") << QStringLiteral(" ");
         QTest::newRow("spaces around") << QStringLiteral("  花子  ");
         QTest::newRow("markup") << QStringLiteral("<b>太</b>&amp;<br><img src=x>");
-        QTest::newRow("control characters")
-            << QString::fromUtf16(u"a\tb\nc\rd\u0000e\u0001f\u001b[31mg\u007f\u200e\u202eh");
+        // Control characters are left out (controlCharactersLeftOut); format ones stay.
+        QTest::newRow("line breaks and format characters")
+            << QString::fromUtf16(u"a\nc\rd\u200e\u202eh");
         QTest::newRow("very long") << QString(20000, QChar(u'名'));
     }
     void printWritesNameThenPrints()
@@ -515,6 +517,89 @@ private slots:
         QVERIFY(printDone(f));
         QCOMPARE(d.save->suggested, QStringList{file});
         QVERIFY(file.toUtf8().size() <= 255);
+    }
+
+    // The job title is cut at a character's end, never inside one, whatever its length in
+    // UTF-16 or UTF-8; 244 bytes are left for the name beside " - Trelvane".
+    void titleCutAtACharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");                       // the title's name part
+        const QString acute = QString::fromUtf16(u"e\u0301");    // 3 bytes, one character
+        const QString face = QString::fromUtf16(u"\U0001F600");  // a surrogate pair, 4 bytes
+        const QString flag = QString::fromUtf16(u"\U0001F1EF\U0001F1F5");  // two pairs, one
+        QTest::newRow("ASCII") << QString(300, QLatin1Char('a')) << QString(244, QLatin1Char('a'));
+        QTest::newRow("two-byte") << QString(200, QChar(u'é')) << QString(122, QChar(u'é'));
+        QTest::newRow("a pair not split")
+            << QStringLiteral("a") + face.repeated(100) << QStringLiteral("a") + face.repeated(60);
+        QTest::newRow("a combining mark kept with its letter")
+            << acute.repeated(100) << acute.repeated(81);
+        QTest::newRow("a flag's two halves together") << flag.repeated(40) << flag.repeated(30);
+        QTest::newRow("fits exactly")
+            << QString(244, QLatin1Char('b')) << QString(244, QLatin1Char('b'));
+    }
+    void titleCutAtACharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        const QString title = printing::titleFor(name);
+        QCOMPARE(title, kept + QStringLiteral(" - Trelvane"));
+        QVERIFY(title.toUtf8().size() <= 255);
+    }
+
+    void longNameCutQuickly()
+    {
+        // The longest name the dialog takes, in characters of every width: cut in one pass.
+        const QString name =
+            QString::fromUtf16(u"名e\u0301a\U0001F600").repeated(32767 / 5).left(32767);
+        QElapsedTimer t;
+        t.start();
+        const QString title = printing::titleFor(name);
+        const QString file = printing::fileNameFor(name);
+        const qint64 ms = t.elapsed();
+        QVERIFY(title.toUtf8().size() <= 255 && file.toUtf8().size() <= 255);
+        QVERIFY(title.startsWith(QString::fromUtf16(u"名e\u0301a\U0001F600名")));
+        QVERIFY2(ms < 20, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    // Control characters would show as boxes: left out on the label, the page and the title,
+    // but for the line breaks.
+    void controlCharactersLeftOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");  // on the label and the page
+        QTest::addColumn<QString>("title");
+        QTest::newRow("BEL") << QStringLiteral("花\a子") << QStringLiteral("花子")
+                             << QStringLiteral("花子 - Trelvane");
+        QTest::newRow("ESC sequence") << QStringLiteral("\x1b[31m赤") << QStringLiteral("[31m赤")
+                                      << QStringLiteral("[31m赤 - Trelvane");
+        QTest::newRow("DEL and NUL")
+            << QString::fromUtf16(u"a\u007Fb") + QChar(u'\0') + QStringLiteral("c")
+            << QStringLiteral("abc") << QStringLiteral("abc - Trelvane");
+        QTest::newRow("C1 controls") << QString::fromUtf16(u"\u0085一\u009B郎\u0080")
+                                     << QStringLiteral("一郎") << QStringLiteral("一郎 - Trelvane");
+        QTest::newRow("tab and backspace") << QStringLiteral("a\tb\bc") << QStringLiteral("abc")
+                                           << QStringLiteral("abc - Trelvane");
+        QTest::newRow("line breaks kept")
+            << QStringLiteral("一郎\a\r\n二郎\r三郎\n") << QStringLiteral("一郎\r\n二郎\r三郎\n")
+            << QStringLiteral("一郎 二郎 三郎 - Trelvane");
+        QTest::newRow("only controls")
+            << QStringLiteral("\a\x1b") << QString() << QStringLiteral("Trelvane");
+    }
+    void controlCharactersLeftOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, title);
+        Form1 f;
+        script(f, {name});
+        FakePrinter* printer = fakePrinter(f);
+        f.Command6->click();
+        QVERIFY(printDone(f));
+        QCOMPARE(f.Label5->caption(), QStringLiteral("名前：") + shown);
+        QCOMPARE(printer->pages.size(), 1);
+        QCOMPARE(printer->pages[0].caption, QStringLiteral("名前：") + shown);
+        QCOMPARE(printer->pages[0].title, title);
     }
 
     void nameIsPlainText()

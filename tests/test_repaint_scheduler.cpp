@@ -161,6 +161,31 @@ private slots:
         QCOMPARE(h.repainted(), QRegion(300, 300, 5, 5));
     }
 
+    // A held move that goes along with a repaint asked before it waits no more: its timer
+    // stops, and the next change is painted at once, not after a stale pair's wait.
+    void heldMovePaintedWithAnother()
+    {
+        Host h;
+        h.s.moveBegins();
+        h.s.mark(QRectF(10, 10, 5, 5));
+        h.s.pointerMoved();
+        QCOMPARE(h.repainted(), QRegion(10, 10, 5, 5));  // asked, not painted yet
+        h.now += 1 * kMs;
+        h.s.moveBegins();
+        h.s.mark(QRectF(12, 10, 5, 5));
+        h.s.pointerMoved();
+        QCOMPARE(h.timerMs, rt::RepaintScheduler::kPairWaitMs);
+        h.s.updateRequested();  // the held move joins the repaint under way
+        QCOMPARE(h.repainted(), QRegion(10, 10, 5, 5) + QRegion(12, 10, 5, 5));
+        h.s.painting();
+        h.repaints.clear();
+        QCOMPARE(h.timerMs, -1);
+        QVERIFY(h.s.dirtyRegion().isEmpty());
+        h.s.mark(QRectF(300, 300, 5, 5));
+        QCOMPARE(h.repainted(), QRegion(300, 300, 5, 5));
+        QCOMPARE(h.timerMs, -1);
+    }
+
     // The waiting area is at most a few rectangles holding every change, overlapping ones
     // joined, the two that add the least joined when a fourth comes; changes off the area
     // are cut to it or dropped.

@@ -12,6 +12,7 @@
 #include "runtime/ui/palette.h"
 #include "testutil.h"
 #include "tools/tools.h"
+#include "undo_testutil.h"
 
 using testutil::grabCanvas;
 
@@ -399,6 +400,45 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != f.gamen && chain.size() < 100);
         QCOMPARE(chain, expected);
+    }
+
+    // At start the canvas has the focus and shows no frame, so a stray key, Space, Enter or a
+    // presenter's clicker, changes nothing.
+    void strayKeyAtStartChangesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("clicker's PageDown") << int(Qt::Key_PageDown);
+        QTest::newRow("clicker's PageUp") << int(Qt::Key_PageUp);
+        QTest::newRow("clicker's B") << int(Qt::Key_B);
+        QTest::newRow("clicker's period") << int(Qt::Key_Period);
+    }
+    void strayKeyAtStartChangesNothing()
+    {
+        QFETCH(int, key);
+        Form1 f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.gamen);
+        QVERIFY(!f.gamen->focusFrameShown());
+        // At rest the window looks as it does with the focus nowhere.
+        const QImage rest = undotest::windowPicture(f);
+        const WindowSnapshot before = captureWindow(f);
+        QApplication::focusWidget()->clearFocus();
+        QCOMPARE(undotest::windowPicture(f), rest);
+        f.gamen->setFocus(Qt::OtherFocusReason);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QApplication::processEvents();
+        QCOMPARE(f.st.lineModeOn, 0);
+        QCOMPARE(f.st.memoOn, 0);
+        QCOMPARE(f.st.gridOn, 0);
+        QVERIFY(sameWindow(captureWindow(f), before));
+        QVERIFY(!f.history.canUndo());
     }
 
     void exitButtonEndsTheProgram()

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo in the real window: each kind of step undone and redone by its keys, compared
 // with the state it must return to, pixel for pixel and field for field.
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "printutil.h"
 
 #include "testutil.h"
 #include "tools_testutil.h"
@@ -180,8 +183,18 @@ private Q_SLOTS:
     void rightPressDuringADrag()
     {
         // The drag so far is a step, the initial screen another; undone, the figure stands
-        // where the right press found it, and nothing is held any more.
+        // where the right press found it, and nothing is held any more: its lines black, as
+        // a release leaves them.
+        auto colours = [this] {
+            QList<QColor> c;
+            for (rt::LineItem* l : f->Line1) c << l->color();
+            for (rt::LineItem* l : f->Line2) c << l->color();
+            return c;
+        };
         testutil::move(*f, 400, 125, Qt::NoButton);
+        testutil::press(*f, 400, 125);  // a click that moves nothing: no step
+        testutil::release(*f, 400, 125);
+        const QList<QColor> released = colours();
         testutil::press(*f, 400, 125);
         testutil::move(*f, 420, 125);
         testutil::move(*f, 450, 125);
@@ -194,11 +207,14 @@ private Q_SLOTS:
         key(Qt::Key_Z);
         QCOMPARE(f->st.ellTopX, 450.0);
         QCOMPARE(int(f->st.dragTarget), 0);
+        QCOMPARE(colours(), released);
         testutil::move(*f, 500, 200, Qt::NoButton);
         QCOMPARE(f->st.ellTopX, 450.0);
         key(Qt::Key_Z);
         QCOMPARE(f->st.ellTopX, 400.0);
         QVERIFY(!f->history.canUndo());
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(colours(), released);
     }
 
     void undoDuringAHeldStroke()
@@ -218,24 +234,56 @@ private Q_SLOTS:
         COMPARE_LOOK(look(*f), before);
     }
 
-    void printKeepsItsNameAndBackground()
+    // What a print leaves, the name label and the printed strokes, stays through undo and
+    // redo: a state from before the print comes back over the printed picture, the rest of
+    // the window as it was.
+    void printedStrokesStayThroughUndo_data()
     {
-        // What a print leaves, the name label and the background picture, stays through undo
-        // and redo; the rest goes back as it was.
-        QCOMPARE(run("M D"), QString());
-        f->Label5->setCaption(QStringLiteral("山田"));
-        f->gamen->raster().toBackground();
+        QTest::addColumn<QString>("before");  // the steps before the print
+        QTest::addColumn<QString>("after");   // and after it
+        QTest::addColumn<int>("steps");       // the undo steps those make
+        QTest::newRow("two strokes, then one") << "M D D"
+                                               << "D" << 1;
+        QTest::newRow("a drag, a stroke, then the grid") << "F M D"
+                                                         << "D G" << 2;
+        QTest::newRow("erased after the print") << "M D D"
+                                                << "P3 D" << 2;
+    }
+    void printedStrokesStayThroughUndo()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, steps);
+        const undotest::Look start = look(*f);
+        QCOMPARE(run(before), QString());
+        QTemporaryDir dir;
+        printutil::script(*f, {QStringLiteral("山田")});
+        printutil::pdfPrinter(*f, dir.filePath(QStringLiteral("page.pdf")));
+        f->Command6->click();
+        QVERIFY(printutil::printDone(*f));
         const undotest::Look printed = look(*f);
-        QCOMPARE(run("D"), QString());
-        key(Qt::Key_Z);
+        QVERIFY(!testutil::rasterIsWhite(*f));
+        QCOMPARE(run(after), QString());
+        const undotest::Look last = look(*f);
+
+        // Back to the start and beyond: the printed pixels every time, the figure as it was.
+        while (f->history.canUndo()) key(Qt::Key_Z);
+        key(Qt::Key_Z);  // and once more with nothing left to undo
+        QCOMPARE(f->gamen->raster().image(), printed.raster);
+        QCOMPARE(f->Label5->caption(), QStringLiteral("名前：山田"));
+        QCOMPARE(captureWindow(*f).figure, start.state.figure);
+        // One redo at a time to the last step: never fewer than the printed strokes.
+        while (f->history.canRedo()) {
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            const QImage now = f->gamen->raster().image();
+            QVERIFY(now == printed.raster || now == last.raster);
+        }
+        COMPARE_LOOK(look(*f), last);
+        // The undo just after the print gives the window as printed.
+        for (int i = 0; i < steps; ++i) key(Qt::Key_Z);
         COMPARE_LOOK(look(*f), printed);
-        key(Qt::Key_Z);  // the first stroke goes from the raster, not from the background
-        QCOMPARE(f->Label5->caption(), QStringLiteral("山田"));
-        QVERIFY(f->gamen->raster().hasBackground());
-        QCOMPARE(f->st.memoOn, 1);
-        QVERIFY(testutil::rasterIsWhite(*f));
-        QCOMPARE(run("I"), QString());  // the initial screen still brings the printed strokes
-        QCOMPARE(f->gamen->raster().image(), *f->gamen->raster().background());
+        QCOMPARE(run("I"), QString());  // the initial screen brings the printed strokes too
+        QCOMPARE(f->gamen->raster().image(), printed.raster);
     }
 
     void boundedOverManySteps()
