@@ -69,6 +69,7 @@ public:
     const State* oldest() const { return undo_.empty() ? nullptr : &undo_.front().state; }
     // The state the next undo gives back, for a look at its form.
     const State* nextUndo() const { return undo_.empty() ? nullptr : &undo_.back().state; }
+    const State* nextRedo() const { return redo_.empty() ? nullptr : &redo_.back().state; }
 
     size_t bytes() const { return measure_(all()); }
     size_t maxSteps() const { return maxSteps_; }

@@ -118,7 +118,16 @@ bool Form1::openLessonFile(const QString& path)
         messageBox->warn(this, T::kTitle, r.message);
         return false;
     }
-    steps.run([&] { applyLesson(*this, *r.lesson); });
+    // One step, which also gives back the name label and the background picture that the
+    // lesson replaces.
+    steps.commit();
+    WindowSnapshot before = current();
+    before.scene = captureScene(*this);
+    const LessonScene scene = *before.scene;
+    applyLesson(*this, *r.lesson);
+    if (stepChanged(before, current()) || !sameScene(scene, captureScene(*this)))
+        history.record(std::move(before));
+    stepsChanged();
     lessonFile = path;
     return true;
 }
@@ -160,16 +169,19 @@ void Form1::keepLesson(const QString& statePath)
     // The window stays at its initial screen; the last lesson is the step Ctrl+Z goes back to.
     const WindowSnapshot start = current();
     const bool measure = st.measureShown;
-    // Undo leaves the name label and the background picture as a print left them; so does this.
+    // The window keeps its name label and background picture; the kept lesson's come back
+    // with its undo, as after opening it.
     const rt::Raster::Background background = gamen->raster().backgroundState();
     const QString caption = Label5->caption();
     applyLesson(*this, *last);
     WindowSnapshot kept = current();
+    kept.scene = captureScene(*this);
     gamen->raster().restoreBackground(background);
     restoreWindow(*this, start);
     Label5->setCaption(caption);
     setMeasureShown(measure);
     figure::placeMeasures(figureView());
-    if (stepChanged(kept, start)) history.record(std::move(kept));
+    if (stepChanged(kept, start) || !sameScene(*kept.scene, captureScene(*this)))
+        history.record(std::move(kept));
     updateActions();
 }

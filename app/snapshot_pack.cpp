@@ -115,6 +115,10 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
         record(s->raster.pieces);
         if (s->raster.background.image) image(*s->raster.background.image);
         record(s->raster.background.pieces);
+        if (s->scene) {
+            if (s->scene->background.image) image(*s->scene->background.image);
+            record(s->scene->background.pieces);
+        }
         bytes += sizeof(WindowSnapshot) + kBlock;
         if (!s->packedPixels.isEmpty()) bytes += size_t(s->packedPixels.capacity()) + kBlock;
         bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line) + kBlock;

@@ -27,8 +27,13 @@ void Form1::settle()
 void Form1::travel(bool back)
 {
     settle();
+    WindowSnapshot now = current();
+    // Going to a state that brings its scene back, the one left keeps the scene it shows, for
+    // the way back.
+    const WindowSnapshot* next = back ? history.nextUndo() : history.nextRedo();
+    if (next && next->scene) now.scene = captureScene(*this);
     std::optional<WindowSnapshot> to =
-        back ? history.undo(current()) : history.redo(current());
+        back ? history.undo(std::move(now)) : history.redo(std::move(now));
     updateActions();
     if (!to) return;
     // Taken before the latest print, a state comes back over what was printed. Otherwise the

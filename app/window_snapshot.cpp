@@ -81,8 +81,24 @@ BackgroundMark backgroundMark(const rt::Raster& r)
     return m;
 }
 
+LessonScene captureScene(const Form1& f)
+{
+    return {f.Label5->caption(), f.gamen->raster().backgroundState()};
+}
+
+bool sameScene(const LessonScene& a, const LessonScene& b)
+{
+    const auto key = [](const rt::Raster::Background& g) {
+        return g.image ? g.image->cacheKey() : qint64(0);
+    };
+    return a.caption == b.caption && key(a.background) == key(b.background) &&
+           a.background.pieces == b.background.pieces && a.background.count == b.background.count;
+}
+
 void overLatestPrint(WindowSnapshot& s, const rt::Raster& r)
 {
+    // A scene brings its own background picture back with it.
+    if (s.scene) return;
     BackgroundMark now = backgroundMark(r);
     if (s.background == now) return;
     const rt::Raster::Background b = r.backgroundState();
@@ -142,7 +158,12 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
             r.image = img;
         }
     }
-    r.background = f.gamen->raster().backgroundState();
+    if (s.scene) {
+        f.Label5->setCaption(s.scene->caption);
+        r.background = s.scene->background;
+    } else {
+        r.background = f.gamen->raster().backgroundState();
+    }
     f.gamen->raster().restore(r);
 }
 

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "figure/figure.h"
@@ -63,8 +64,19 @@ struct BackgroundMark {
 };
 BackgroundMark backgroundMark(const rt::Raster& r);
 
+// What opening a lesson replaces beside a step's state: the name label and the background
+// picture that a print left. Kept only by the steps that replace them, so that their undo and
+// redo give them back; any other step leaves them as the latest print left them.
+struct LessonScene {
+    QString caption;
+    rt::Raster::Background background;
+};
+LessonScene captureScene(const Form1& f);
+bool sameScene(const LessonScene& a, const LessonScene& b);
+
 struct WindowSnapshot : WindowValues {
     BackgroundMark background;  // not compared: a print changes nothing a step records
+    std::optional<LessonScene> scene;  // only in a step that opened a lesson, and its redo
     rt::Raster::State raster;  // pixels and record shared, not copied; no background picture
     // The raster's pixels compressed, once the history has packed this state; its image is
     // null then.
@@ -76,7 +88,7 @@ struct WindowSnapshot : WindowValues {
 
 WindowSnapshot captureWindow(const Form1& f);
 // Puts the window back as it was captured. The name label and the background picture stay as
-// the last print left them: a print is not undone.
+// the last print left them (a print is not undone), unless the state holds a scene.
 void restoreWindow(Form1& f, const WindowSnapshot& s);
 // A state taken before the raster's latest print would hide what was printed: it comes back
 // with the raster as a clear after that print leaves it, the background picture and its

@@ -169,6 +169,47 @@ private Q_SLOTS:
         COMPARE_LOOK(undotest::look(*g), own);
     }
 
+    // Opening replaces the name and the picture a print left: its undo gives back the window's
+    // own, its redo the lesson's, and a step after that leaves them as they are.
+    void openGivesBackNameAndPicture()
+    {
+        draw(*f, QStringLiteral("M D"));
+        f->Label5->setCaption(QStringLiteral("名前：山田"));
+        f->gamen->raster().toBackground();
+        const QString file = path("printed.trelvane");
+        const Fakes a = fake(*f);
+        a.dialogs->saveAnswer = file;
+        key(*f, Qt::Key_S);
+        Lesson saved;
+        QVERIFY(savedLesson(file, saved));
+        const QImage lessonShown = testutil::grabCanvas(*f);
+
+        auto g = freshWindow();
+        QVERIFY(g);
+        const Fakes b = fake(*g);
+        draw(*g, QStringLiteral("M P5 D"));
+        g->Label5->setCaption(QStringLiteral("名前：佐藤"));
+        g->gamen->raster().toBackground();
+        const QImage own = testutil::grabCanvas(*g);
+        b.dialogs->openAnswer = file;
+        key(*g, Qt::Key_O);
+        QCOMPARE(g->Label5->caption(), QStringLiteral("名前：山田"));
+        QCOMPARE(testutil::grabCanvas(*g), lessonShown);
+        key(*g, Qt::Key_Z);
+        QCOMPARE(g->Label5->caption(), QStringLiteral("名前：佐藤"));
+        QCOMPARE(testutil::grabCanvas(*g), own);
+        key(*g, Qt::Key_Y);
+        QCOMPARE(g->Label5->caption(), QStringLiteral("名前：山田"));
+        QCOMPARE(testutil::grabCanvas(*g), lessonShown);
+        QVERIFY(captureLesson(*g) == saved);
+        key(*g, Qt::Key_Z);
+        // A step of its own keeps the name and clears to the window's own printed picture.
+        g->Command1->click();
+        QCOMPARE(g->Label5->caption(), QStringLiteral("名前：佐藤"));
+        QCOMPARE(testutil::grabCanvas(*g), own);
+        QCOMPARE(b.messages->warnings, QStringList());
+    }
+
     // Later saves go to the same file without asking; Ctrl+Shift+S asks again and the saves
     // after it go to the new file.
     void saveAs()
@@ -374,7 +415,11 @@ private Q_SLOTS:
         const QString state = path("state/trelvane/last.trelvane");
         f->keepLesson(state);
         QVERIFY(!f->undoAction->isEnabled());
-        draw(*f, QStringLiteral("M D P2 D L D"));
+        draw(*f, QStringLiteral("M D P2 D"));
+        // A print's name and picture come back with the rest.
+        f->Label5->setCaption(QStringLiteral("名前：山田"));
+        f->gamen->raster().toBackground();
+        draw(*f, QStringLiteral("L D"));
         testutil::drag(*f, 400, 125, 440, 125);
         Lesson kept;
         QVERIFY(QTest::qWaitFor([&] { return savedLesson(state, kept) && kept == captureLesson(*f); }, 10000));
@@ -390,9 +435,12 @@ private Q_SLOTS:
         QVERIFY(g->undoAction->isEnabled());
         key(*g, Qt::Key_Z);
         QVERIFY(captureLesson(*g) == kept);
+        QCOMPARE(g->Label5->caption(), QStringLiteral("名前：山田"));
         QCOMPARE(testutil::grabCanvas(*g), shown);
         // The undo is a change of the lesson too: the initial screen is kept now.
         key(*g, Qt::Key_Y);
+        QCOMPARE(g->Label5->caption(), QString());
+        QVERIFY(!g->gamen->raster().hasBackground());
         QVERIFY(QTest::qWaitFor([&] { return savedLesson(state, kept) && kept == captureLesson(*g); }, 10000));
         QCOMPARE(a.messages->warnings, QStringList());
         g.reset();
