@@ -403,22 +403,33 @@ void everythingOn(Form1& f)
     deliverPosted(f);
 }
 
+// The whole drawing area at the pixel ratio, in the format of the window's backing store on a
+// 24-bit X screen.
+QImage canvasTarget(qreal dpr)
+{
+    QImage target(
+        QSize(int(std::ceil(rt::Canvas::kWidth * dpr)), int(std::ceil(rt::Canvas::kHeight * dpr))),
+        QImage::Format_RGB32);
+    target.setDevicePixelRatio(dpr);
+    return target;
+}
+
+void paintWholeCanvas(const Form1& f, QImage& target, qreal dpr)
+{
+    const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
+    QPainter p(&target);
+    p.setClipRect(all);
+    f.gamen->paintContents(p, all, {rt::PaintTarget::Screen, dpr});
+}
+
 void BM_FullPaint(benchmark::State& state)
 {
     Form1 f;
     everythingOn(f);
     const qreal dpr = rasterDpr(f);
-    // The window's backing store on a 24-bit X screen has this format.
-    QImage target(
-        QSize(int(std::ceil(rt::Canvas::kWidth * dpr)), int(std::ceil(rt::Canvas::kHeight * dpr))),
-        QImage::Format_RGB32);
-    target.setDevicePixelRatio(dpr);
-    const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
+    QImage target = canvasTarget(dpr);
     for (auto _ : state) {
-        QPainter p(&target);
-        p.setClipRect(all);
-        f.gamen->paintContents(p, all, {rt::PaintTarget::Screen, dpr});
-        p.end();
+        paintWholeCanvas(f, target, dpr);
         benchmark::DoNotOptimize(target.constBits());
     }
     if (const char* path = std::getenv("TRELVANE_BENCH_SAVE_PAINT")) {
@@ -437,18 +448,11 @@ void BM_GridSwitch(benchmark::State& state)
     Form1 f;
     deliverPosted(f);
     const qreal dpr = rasterDpr(f);
-    QImage target(
-        QSize(int(std::ceil(rt::Canvas::kWidth * dpr)), int(std::ceil(rt::Canvas::kHeight * dpr))),
-        QImage::Format_RGB32);
-    target.setDevicePixelRatio(dpr);
-    const QRect all(0, 0, rt::Canvas::kWidth, rt::Canvas::kHeight);
+    QImage target = canvasTarget(dpr);
     for (auto _ : state) {
         if (state.range(0) == 1) tools::gridToggle(f.toolView());
         deliverPosted(f);
-        QPainter p(&target);
-        p.setClipRect(all);
-        f.gamen->paintContents(p, all, {rt::PaintTarget::Screen, dpr});
-        p.end();
+        paintWholeCanvas(f, target, dpr);
         benchmark::DoNotOptimize(target.constBits());
     }
     state.SetLabel("dpr " + std::to_string(dpr).substr(0, 3));

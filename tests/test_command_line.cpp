@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "program_run.h"
+
 namespace {
 
 // Runs the program with `args` on the offscreen platform, with the locale variables and any
@@ -13,25 +15,17 @@ namespace {
 bool run(const QStringList& args, const QString& vars, int ms, int& status, QString& out,
          QString& err)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env =
+        testutil::environmentWithout({"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString& pair : vars.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TRELVANE_BINARY), args);
-    if (!p.waitForStarted()) return true;
-    const bool ended = p.waitForFinished(ms);
-    if (!ended) {
-        p.kill();
-        p.waitForFinished();
-    }
-    status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    out = QString::fromUtf8(p.readAllStandardOutput());
-    err = QString::fromUtf8(p.readAllStandardError());
-    return ended;
+    const testutil::ProgramRun r =
+        testutil::runProgram(QStringLiteral(TRELVANE_BINARY), args, env, ms);
+    status = r.status;
+    out = r.out;
+    err = r.err;
+    return !r.started || r.ended;
 }
 
 const QString kEnglish = QStringLiteral("LANG=en_GB.UTF-8");

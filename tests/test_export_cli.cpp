@@ -11,37 +11,20 @@
 #include "app/export.h"
 #include "app/form1.h"
 #include "app/lesson.h"
+#include "program_run.h"
 
 namespace {
 
-struct Run {
-    bool ended = false;
-    int status = -1;
-    QString out, err;
-};
+using Run = testutil::ProgramRun;
 
 // The program with no display of any kind and no platform asked for, in the given locale.
 Run run(const QStringList& args, const QString& lang)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY",
-                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = testutil::environmentWithout(
+        {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY",
+         "QT_QPA_PLATFORM"});
     env.insert(QStringLiteral("LANG"), lang);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TRELVANE_BINARY), args);
-    Run r;
-    if (!p.waitForStarted()) return r;
-    r.ended = p.waitForFinished(60000);
-    if (!r.ended) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testutil::runProgram(QStringLiteral(TRELVANE_BINARY), args, env);
 }
 
 const QString kEnglish = QStringLiteral("en_GB.UTF-8");
