@@ -28,7 +28,8 @@ start_xvfb() {
     exec 3>"$tmp/display"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
     xvfb=$!
-    for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+    # The number is whole once its line ends.
+    for _ in $(seq 100); do [ "$(tail -c1 "$tmp/display" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ] && break; sleep 0.1; done
     display=:$(head -n1 "$tmp/display")
   fi
   export DISPLAY=$display
