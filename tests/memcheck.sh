@@ -9,8 +9,10 @@ if ! command -v valgrind >/dev/null; then
   exit 77
 fi
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-QT_QPA_PLATFORM=offscreen valgrind --leak-check=full --show-leak-kinds=definite \
+# valgrind leaves a folder of its own in TMPDIR for the debug information it reads: one of ours.
+scratch=$(mktemp -d)
+trap 'rm -f "$log"; rm -rf "$scratch"' EXIT
+TMPDIR=$scratch QT_QPA_PLATFORM=offscreen valgrind --leak-check=full --show-leak-kinds=definite \
   --suppressions="$(dirname "$0")/memcheck.supp" \
   --errors-for-leak-kinds=definite --num-callers=40 --error-exitcode=3 \
   "$stress" 3000 11 >/dev/null 2>"$log" || { cat "$log"; exit 1; }
