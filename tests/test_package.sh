@@ -403,7 +403,8 @@ fi
 
 # --- lintian, pedantic too: any tag fails, down to the pedantic ones.
 if have lintian; then
-  lintian --pedantic --info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+  # Its cache of the binaries' ELF facts goes in our folder, not left in /tmp.
+  TMPDIR=$tmp lintian --pedantic --info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
   lrc=$?
   grep -v 'running with root privileges' "$tmp/lintian.log"
   grep -qE '^[EWIPX]: ' "$tmp/lintian.log" && fail "lintian has something to say"
