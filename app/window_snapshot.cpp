@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstring>
 
 #include "app/form1.h"
+#include "app/snapshot_pack.h"
 #include "runtime/ui/controls.h"
 
 namespace {
@@ -148,15 +148,11 @@ void restoreWindow(Form1& f, const WindowSnapshot& s)
     f.Shape1->setVisible(s.circleShown);
     f.gamen->raster().setDrawWidth(s.drawWidth);
     // The raster as it was, over the background picture the last print made.
+    // The history hands states back whole; one still packed is made whole by the one unpacker.
     rt::Raster::State r = s.raster;
     if (!s.packedPixels.isEmpty()) {
-        const QByteArray raw = qUncompress(s.packedPixels);
-        QImage img(s.packedSize, s.packedFormat);
-        if (!img.isNull() && raw.size() == img.sizeInBytes()) {
-            std::memcpy(img.bits(), raw.constData(), size_t(raw.size()));
-            img.setDevicePixelRatio(s.packedDpr);
-            r.image = img;
-        }
+        WindowSnapshot whole = s;
+        if (unpackSnapshot(whole)) r = whole.raster;
     }
     if (s.scene) {
         f.Label5->setCaption(s.scene->caption);
