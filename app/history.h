@@ -92,10 +92,22 @@ public:
     // then the others (packed), nearest the present first, as those stay the longest.
     std::optional<Job> nextJob() const
     {
+        if (std::optional<Job> j = nextUnpack()) return j;
+        return nextPack();
+    }
+    // The same, of one way only: unpacking and packing may run side by side, so that a long
+    // pack never holds back the state the next undo or redo wants whole.
+    std::optional<Job> nextUnpack() const
+    {
         if (!forms_.canPack || !forms_.canUnpack) return std::nullopt;
         for (const std::deque<Entry>* side : {&undo_, &redo_})
             if (!side->empty() && !side->back().failed && forms_.canUnpack(side->back().state))
                 return Job{side->back().id, false, side->back().state};
+        return std::nullopt;
+    }
+    std::optional<Job> nextPack() const
+    {
+        if (!forms_.canPack || !forms_.canUnpack) return std::nullopt;
         for (const std::deque<Entry>* side : {&undo_, &redo_})
             for (size_t i = side->size(); i-- > 1;) {
                 const Entry& e = (*side)[i - 1];

@@ -3,6 +3,8 @@
 
 #include <QMetaObject>
 #include <QRunnable>
+#include <QSemaphore>
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <malloc.h>
@@ -55,13 +57,19 @@ bool packSnapshot(WindowSnapshot& s)
     return true;
 }
 
-bool unpackSnapshot(WindowSnapshot& s)
+bool unpackSnapshot(WindowSnapshot& s, QThreadPool* pool)
 {
     if (s.packedPixels.isEmpty()) return false;
     QImage img(s.packedSize, s.packedFormat);
     if (img.isNull()) return false;
     const QByteArray& p = s.packedPixels;
     const int rows = bandRows(img);
+    // Where each band lies, all checked before any is unpacked.
+    struct Band {
+        int y;
+        qsizetype want, at, len;
+    };
+    std::vector<Band> bands;
     qsizetype at = 0;
     for (int y = 0; y < img.height(); y += rows) {
         const qsizetype want = qsizetype(img.bytesPerLine()) * std::min(rows, img.height() - y);
@@ -70,13 +78,36 @@ bool unpackSnapshot(WindowSnapshot& s)
         // A band that does not unpack to its rows' bytes is not unpacked at all.
         if (len < 4 || len > p.size() - at - 4 || getLength(p.constData() + at + 4) != want)
             return false;
-        const QByteArray band =
-            qUncompress(reinterpret_cast<const uchar*>(p.constData() + at + 4), len);
-        if (band.size() != want) return false;
-        std::memcpy(img.scanLine(y), band.constData(), size_t(want));
+        bands.push_back({y, want, at + 4, len});
         at += 4 + len;
     }
     if (at != p.size()) return false;
+    std::atomic<bool> ok = true;
+    auto unpackBand = [&](const Band& b) {
+        const QByteArray band =
+            qUncompress(reinterpret_cast<const uchar*>(p.constData() + b.at), b.len);
+        if (band.size() != b.want) {
+            ok = false;
+            return;
+        }
+        std::memcpy(img.scanLine(b.y), band.constData(), size_t(b.want));
+    };
+    // scanLine() detaches a shared image: the picture is made the image's own before the
+    // bands are handed out.
+    img.bits();
+    if (pool && bands.size() > 1) {
+        QSemaphore finished;
+        for (size_t i = 1; i < bands.size(); ++i)
+            pool->start([&, i] {
+                unpackBand(bands[i]);
+                finished.release();
+            });
+        unpackBand(bands[0]);
+        finished.acquire(int(bands.size() - 1));
+    } else {
+        for (const Band& b : bands) unpackBand(b);
+    }
+    if (!ok) return false;
     img.setDevicePixelRatio(s.packedDpr);
     s.raster.image = std::move(img);
     s.packedPixels = QByteArray();
@@ -133,29 +164,33 @@ SnapshotHistory::SnapshotHistory()
                                snapshotPacked,
                                [this](WindowSnapshot& s) { return quickPack(s); }})
 {
-    // One worker: the jobs come one after the other, each from the history as it is then.
-    pool_.setMaxThreadCount(1);
+    // One worker each way: the jobs of a way come one after the other, each from the history
+    // as it is then, and an unpack never waits behind a pack.
+    for (Lane& lane : lanes_) lane.pool.setMaxThreadCount(1);
 }
 
 SnapshotHistory::~SnapshotHistory()
 {
     // A job under way holds a copy only; it ends before the history goes, and its result,
     // posted to the context, goes with the context.
-    pool_.waitForDone();
+    for (Lane& lane : lanes_) lane.pool.waitForDone();
+    bands_.waitForDone();
 }
 
 void SnapshotHistory::changed()
 {
-    if (!running_) start();
+    for (const bool pack : {false, true})
+        if (!lanes_[pack].running) start(pack);
 }
 
-void SnapshotHistory::start()
+void SnapshotHistory::start(bool pack)
 {
-    std::optional<Job> job = nextJob();
+    std::optional<Job> job = pack ? nextPack() : nextUnpack();
     if (!job) return;
-    running_ = true;
+    Lane& lane = lanes_[pack];
+    lane.running = true;
     QObject* context = &context_;
-    pool_.start([this, context, j = std::move(*job)]() mutable {
+    lane.pool.start([this, context, j = std::move(*job)]() mutable {
         QByteArray packed = j.state.packedPixels;
         if (j.pack)
             packSnapshot(j.state);
@@ -176,17 +211,20 @@ void SnapshotHistory::start()
 
 void SnapshotHistory::done(Job job, QByteArray packed)
 {
-    running_ = false;
-    if (!job.pack) remember(job.state, std::move(packed));
+    const bool pack = job.pack;
+    lanes_[pack].running = false;
+    if (!pack) remember(job.state, std::move(packed));
     finish(std::move(job));
-    start();
+    // What the finished job changed may give either way work.
+    changed();
 }
 
 void SnapshotHistory::unpack(WindowSnapshot& s)
 {
     if (!snapshotPacked(s)) return;
     QByteArray packed = s.packedPixels;
-    if (unpackSnapshot(s)) remember(s, std::move(packed));
+    // The window waits for this one: its bands are unpacked side by side.
+    if (unpackSnapshot(s, &bands_)) remember(s, std::move(packed));
 }
 
 void SnapshotHistory::remember(const WindowSnapshot& whole, QByteArray packed)

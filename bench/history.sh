@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The undo history's memory and stalls: bench/history_bench on an Xvfb screen of its own, at
-# the scale factors 1 and 2 (the raster then 1604 x 1252 device pixels).
+# The undo history's memory and the frames of the window's actions: bench/history_bench on an
+# Xvfb screen of 3840 x 2160 of its own, at the scale factors 1 and 2 (the raster then
+# 1604 x 1252 device pixels).
 #   bench/history.sh [BUILD_DIR] [DISPLAY_NUMBER] [STROKES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 for scale in 1 2; do
-    start_xvfb "$dnum" "$scale"
+    XVFB_SCREEN=3840x2160 start_xvfb "$dnum" "$scale"
     echo "== scale $scale"
     DISPLAY=":$dnum" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$runtime \
         "$bench" "$strokes"

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history's memory and stalls on the real window: history_bench [strokes]
 // draws that many short, fast pen strokes (10,000 by default), then undoes a chain of steps and
-// redoes them, the keys repeated as a held key repeats. Each release, undo and redo is timed
-// from its event to the end of the canvas's synchronous repaint, the frame it shows, on the
-// window's thread; the resident memory is read as the strokes go. Run it through
-// bench/history.sh, which gives it an X screen at the scale factors 1 and 2.
+// redoes them, the keys repeated as a held key repeats, then once more as fast as the events
+// come; then switches the grid and goes to the initial screen. Each action is timed from its
+// event to the X server having taken the frame it shows: the canvas's synchronous repaint,
+// then a round trip to the server, which handles requests in order. The resident memory is
+// read as the strokes go. Run it through bench/history.sh, which gives it an X screen of
+// 3840 x 2160 at the scale factors 1 and 2.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
@@ -17,7 +20,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include <xcb/xcb.h>
+
 #include "app/form1.h"
+#include "app/snapshot_pack.h"
 #include "runtime/ui/canvas.h"
 
 namespace {
@@ -56,6 +62,16 @@ struct Times {
     }
 };
 
+// The frame shown: painted, flushed, and taken by the X server.
+void frame(Form1& f)
+{
+    f.gamen->repaint();
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+}
+
 // What the window does between two key repeats or two strokes: its events, then the rest of
 // the interval idle, as a user's pace leaves it.
 void pause(int ms)
@@ -84,13 +100,13 @@ int main(int argc, char** argv)
                 f.gamen->devicePixelRatioF(), int(f.gamen->raster().image().width()),
                 int(f.gamen->raster().image().height()), start);
 
-    Times floor, release, undo, redo;
+    Times floor, release, undo, redo, fastUndo, fastRedo, grid, initial;
     // The floor: the same synchronous repaint with nothing else, as a click on a button that
     // changes no step costs.
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer t;
         t.start();
-        f.gamen->repaint();
+        frame(f);
         floor.add(t);
     }
     long most = start;
@@ -104,7 +120,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         mouse(f, QEvent::MouseButtonRelease, x + 16, y + 12, Qt::NoButton);
-        f.gamen->repaint();
+        frame(f);
         // Past the budget: once the history holds more steps than fit unpacked.
         if (i >= 200) release.add(t);
         QApplication::processEvents();
@@ -117,20 +133,67 @@ int main(int argc, char** argv)
         }
     }
     pause(200);
+    int undoPacked = 0, redoPacked = 0;
+    for (int i = 0; i < chain; ++i) {
+        if (f.history.nextUndo() && snapshotPacked(*f.history.nextUndo())) ++undoPacked;
+        QElapsedTimer t;
+        t.start();
+        f.Undo();
+        frame(f);
+        undo.add(t);
+        pause(33);  // a held key's repeat
+    }
+    for (int i = 0; i < chain; ++i) {
+        if (f.history.nextRedo() && snapshotPacked(*f.history.nextRedo())) ++redoPacked;
+        QElapsedTimer t;
+        t.start();
+        f.Redo();
+        frame(f);
+        redo.add(t);
+        pause(33);
+    }
+    // A chain faster than any key repeats: the states reached are made whole on the window's
+    // thread, the worker not having reached them.
+    pause(200);
     for (int i = 0; i < chain; ++i) {
         QElapsedTimer t;
         t.start();
         f.Undo();
-        f.gamen->repaint();
-        undo.add(t);
-        pause(33);  // a held key's repeat
+        frame(f);
+        fastUndo.add(t);
+        QApplication::processEvents();
     }
     for (int i = 0; i < chain; ++i) {
         QElapsedTimer t;
         t.start();
         f.Redo();
-        f.gamen->repaint();
-        redo.add(t);
+        frame(f);
+        fastRedo.add(t);
+        QApplication::processEvents();
+    }
+    // The grid on and off, over the strokes.
+    for (int i = 0; i < 2 * chain; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.Command4->click();
+        frame(f);
+        grid.add(t);
+        pause(33);
+    }
+    // The initial screen, each time after a stroke in memo mode, so that there is something
+    // to clear and a step to record.
+    for (int i = 0; i < chain; ++i) {
+        if (!f.Command3->isChecked()) f.Command3->click();
+        const double x = 100 + double((i * 37) % 600), y = 100 + double((i * 53) % 400);
+        mouse(f, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+        mouse(f, QEvent::MouseMove, x + 30, y + 20, Qt::LeftButton);
+        mouse(f, QEvent::MouseButtonRelease, x + 30, y + 20, Qt::NoButton);
+        pause(33);
+        QElapsedTimer t;
+        t.start();
+        f.Command1->click();
+        frame(f);
+        initial.add(t);
         pause(33);
     }
     // Undo and redo in turn, as fast as the events come: the budget holds through them too.
@@ -145,6 +208,12 @@ int main(int argc, char** argv)
     release.print("release past the budget");
     undo.print("undo, a chain at key repeat");
     redo.print("redo, a chain at key repeat");
+    fastUndo.print("undo, a chain as fast as it comes");
+    fastRedo.print("redo, a chain as fast as it comes");
+    grid.print("the grid's switch");
+    initial.print("the initial screen");
+    std::printf("states still packed when reached: %d of %d undos, %d of %d redos\n", undoPacked,
+                chain, redoPacked, chain);
     std::printf("resident: %ld KiB at start, %ld KiB at most, %ld KiB at the end (%+ld KiB at "
                 "most over the start)\n",
                 start, most, end, most - start);

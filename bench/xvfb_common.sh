@@ -3,13 +3,13 @@
 # Sourced by the bench scripts that drive the real window (drag.sh, latency.sh): the start of
 # an Xvfb screen of their own, and the median their summaries take.
 
-# start_xvfb DISPLAY_NUMBER SCALE [COMMAND PREFIX...]: a 1280 x 1024 screen times SCALE, its
-# process id in $xvfb; returns once it answers. -noreset: the server stays up when its last
+# start_xvfb DISPLAY_NUMBER SCALE [COMMAND PREFIX...]: a 1280 x 1024 screen times SCALE (or
+# $XVFB_SCREEN, WIDTHxHEIGHT, when set), its process id in $xvfb; returns once it answers. -noreset: the server stays up when its last
 # client goes, or a start may find it gone.
 start_xvfb() {
     local dnum=$1 s=$2
     shift 2
-    "$@" Xvfb ":$dnum" -screen 0 $((1280 * s))x$((1024 * s))x24 -nolisten tcp -noreset \
+    "$@" Xvfb ":$dnum" -screen 0 "${XVFB_SCREEN:-$((1280 * s))x$((1024 * s))}x24" -nolisten tcp -noreset \
         >/dev/null 2>&1 &
     # shellcheck disable=SC2034  # the caller's, for its measures and its cleanup
     xvfb=$!

@@ -2,6 +2,7 @@
 // The grid: its lines, the toggle, and how it looks on the canvas.
 #include <QAccessible>
 #include <QAction>
+#include <QPainter>
 #include <QTest>
 #include <memory>
 
@@ -29,6 +30,63 @@ class TestGrid : public testutil::WindowTest {
     Q_OBJECT
 
 private slots:
+    // A dotted line on the screen is one fill of dots, not the painter's dashes: the dots must
+    // fall on exactly the pixels the dashes cover (the page still gets the dashes), whichever
+    // way the line runs, at each width, at whole pixel ratios, and where only a part is painted.
+    void dotsMatchTheDashes_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRect>("clip");
+        const QRect all(0, 0, 120, 90);
+        QTest::newRow("across 1x") << QLineF(3, 40, 111, 40) << 1 << 1.0 << all;
+        QTest::newRow("across 2x") << QLineF(3, 40, 111, 40) << 1 << 2.0 << all;
+        QTest::newRow("across 3x") << QLineF(3, 40, 111, 40) << 1 << 3.0 << all;
+        QTest::newRow("backwards 2x") << QLineF(111, 40, 4, 40) << 1 << 2.0 << all;
+        QTest::newRow("down 2x") << QLineF(50, 2, 50, 87) << 1 << 2.0 << all;
+        QTest::newRow("up 1x") << QLineF(50, 87, 50, 2) << 1 << 1.0 << all;
+        QTest::newRow("width 2 at 2x") << QLineF(5, 30, 100, 30) << 2 << 2.0 << all;
+        QTest::newRow("width 3 up at 2x") << QLineF(61, 80, 61, 9) << 3 << 2.0 << all;
+        QTest::newRow("part at 2x") << QLineF(0, 25, 120, 25) << 1 << 2.0 << QRect(37, 13, 21, 30);
+        QTest::newRow("part, backwards, 3x") << QLineF(119, 60, 0, 60) << 1 << 3.0 << QRect(50, 50, 9, 20);
+    }
+    void dotsMatchTheDashes()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(int, width);
+        QFETCH(qreal, dpr);
+        QFETCH(QRect, clip);
+        rt::Canvas canvas;
+        rt::LineItem* l = canvas.addLine(0, 0);
+        l->setStyle(rt::LineItem::Dotted);
+        l->setWidth(width);
+        l->setColor(QColor(kGrey));
+        l->setEnds(line.x1(), line.y1(), line.x2(), line.y2());
+        auto paint = [&](rt::PaintTarget::Medium medium) {
+            QImage img(int(120 * dpr), int(90 * dpr), QImage::Format_RGB32);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            // From an origin off the image's, as the canvas paints inside its frame.
+            p.translate(-2, -2);
+            p.setClipRect(clip.translated(2, 2));
+            p.translate(2, 2);
+            l->paint(p, {medium, dpr});
+            return img;
+        };
+        const QImage dots = paint(rt::PaintTarget::Screen);
+        const QImage dashes = paint(rt::PaintTarget::Page);
+        QVERIFY(dashes != QImage(dashes.size(), dashes.format()));
+        int inked = 0;
+        for (int y = 0; y < dots.height(); ++y)
+            for (int x = 0; x < dots.width(); ++x) {
+                QVERIFY2(dots.pixel(x, y) == dashes.pixel(x, y),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                inked += dots.pixel(x, y) == kGrey;
+            }
+        QVERIFY(inked > 0);
+    }
 
     void linesAfterStartUp()
     {

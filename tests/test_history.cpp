@@ -2,6 +2,7 @@
 // The bounded undo list on its own: what undo and redo hand back, what a new step clears, and
 // the two bounds, the number of steps and the bytes, with the oldest dropped first.
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <memory>
 
@@ -376,6 +377,49 @@ private Q_SLOTS:
         QVERIFY(!unpackSnapshot(bad));
         QVERIFY(bad.raster.image.isNull());
         QVERIFY(snapshotPacked(bad));
+    }
+
+    // A picture unpacked band by band on a pool's threads is the one packed; packed pixels
+    // of which one band is damaged leave the state packed and as it was, with a pool or
+    // without.
+    void unpackBandsSideBySide_data()
+    {
+        QTest::addColumn<bool>("pool");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("side by side") << true << false;
+        QTest::newRow("alone, a band damaged") << false << true;
+        QTest::newRow("side by side, a band damaged") << true << true;
+    }
+    void unpackBandsSideBySide()
+    {
+        QFETCH(bool, pool);
+        QFETCH(bool, damaged);
+        WindowSnapshot s;
+        s.raster.image = QImage(1604, 1252, QImage::Format_ARGB32_Premultiplied);
+        // Every band different from the others, so that a band put in another's rows shows.
+        for (int y = 0; y < s.raster.image.height(); ++y)
+            for (int x = 0; x < s.raster.image.width(); x += 7)
+                s.raster.image.setPixel(x, y, qRgb(y % 256, (x + y / 3) % 256, (y / 256) * 40));
+        s.raster.image.setDevicePixelRatio(2);
+        const QImage whole = s.raster.image.copy();
+        QVERIFY(packSnapshot(s));
+        if (damaged) {
+            // Into the last band's compressed stream, past its header.
+            s.packedPixels[s.packedPixels.size() - 40] ^= char(0x5a);
+            s.packedPixels[s.packedPixels.size() - 41] ^= char(0x33);
+        }
+        const QByteArray packed = s.packedPixels;
+        QThreadPool threads;
+        QCOMPARE(unpackSnapshot(s, pool ? &threads : nullptr), !damaged);
+        if (damaged) {
+            QVERIFY(s.raster.image.isNull());
+            QCOMPARE(s.packedPixels, packed);
+        } else {
+            QCOMPARE(s.raster.image, whole);
+            QCOMPARE(s.raster.image.devicePixelRatio(), 2.0);
+            QVERIFY(!snapshotPacked(s));
+        }
     }
 
     // The window's own history packs on its worker while strokes and undos go on; every state

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +117,68 @@ QPainterPath traceDark(const QImage& img)
     return path;
 }
 
+
+// The painter's pixel ratio when it is a whole number and its origin is on a whole device
+// pixel, so that canvas pixels cover whole device pixels; 0 otherwise.
+int wholePixelRatio(const QPainter& p)
+{
+    const QTransform world = p.worldTransform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1;
+    const auto whole = [](double v) { return v == std::floor(v); };
+    if (world.type() > QTransform::TxTranslate || dpr < 1 || dpr > 8 || !whole(dpr) ||
+        !whole(world.dx() * dpr) || !whole(world.dy() * dpr))
+        return 0;
+    return int(dpr);
+}
+
+// Fills a rectangle given in device pixels from the painter's origin, a few dozen rows at a
+// time: the raster engine hands a fill of many rows to its thread pool in slices, which for a
+// line a pixel or two wide costs far more in waking threads than the fill itself.
+void fillDevicePixels(QPainter& p, const QRectF& r, const QBrush& brush)
+{
+    const QTransform world = p.worldTransform();
+    const qreal dpr = p.device()->devicePixelRatio();
+    p.setWorldTransform(QTransform(1 / dpr, 0, 0, 1 / dpr, world.dx(), world.dy()));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    constexpr double kRows = 48;
+    for (double y = r.top(); y < r.bottom(); y += kRows)
+        p.fillRect(QRectF(r.left(), y, r.width(), std::min(kRows, r.bottom() - y)), brush);
+    p.setWorldTransform(world);
+}
+
+// A dotted horizontal or vertical line on the screen, at a whole pixel ratio, with whole ends:
+// the dots land on whole device pixels, and a fill with a texture of one dot and one gap puts
+// them exactly where the painter's dashes would, in a fraction of the time (a grid has
+// thousands of dots). False when the painter is not in that case; nothing is painted then.
+bool paintDotsOnPixels(QPainter& p, double x1, double y1, double x2, double y2, int width,
+                       const QColor& color)
+{
+    const int s = wholePixelRatio(p);
+    const auto whole = [](double v) { return v == std::floor(v); };
+    if (!s || color.alpha() != 255 || !whole(x1) || !whole(y1) || !whole(x2) || !whole(y2) ||
+        (x1 == x2) == (y1 == y2))
+        return false;
+    const bool across = y1 == y2;  // a horizontal line: the dots run across the canvas
+    const double from = across ? x1 : y1, to = across ? x2 : y2, at = across ? y1 : x1;
+    const int dot = width * s, period = 2 * dot;
+    // The pen's band across the line, on whole pixels as the painter's stroke has it.
+    const double before = (width % 2) ? (width - 1) / 2.0 : width / 2.0;
+    // The dashes start at the line's first end and run towards its second.
+    const double origin = to > from ? from * s : from * s - dot;
+    QImage tex(across ? period : 1, across ? 1 : period, QImage::Format_ARGB32_Premultiplied);
+    tex.fill(Qt::transparent);
+    const QRgb ink = color.rgba();
+    for (int i = 0; i < dot; ++i) tex.setPixel(across ? i : 0, across ? 0 : i, ink);
+    QBrush brush(tex);
+    brush.setTransform(across ? QTransform::fromTranslate(origin, 0)
+                              : QTransform::fromTranslate(0, origin));
+    const double lo = std::min(from, to) * s, hi = std::max(from, to) * s;
+    const double top = (at - before) * s;
+    fillDevicePixels(p, across ? QRectF(lo, top, hi - lo, dot) : QRectF(top, lo, dot, hi - lo),
+                     brush);
+    return true;
+}
+
 }  // namespace
 
 void Item::setVisible(bool v)
@@ -216,8 +279,11 @@ void LineItem::markArea() const
         QRectF(QPointF(std::min(b, x2) - m, split), QPointF(std::max(b, x2) + m, y2 + m)));
 }
 
-void LineItem::paint(QPainter& p, const PaintTarget&) const
+void LineItem::paint(QPainter& p, const PaintTarget& target) const
 {
+    if (style_ == Dotted && !target.page() &&
+        paintDotsOnPixels(p, x1_, y1_, x2_, y2_, width_, color_))
+        return;
     double x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
     // Only the part inside the area being painted is drawn: a small repaint across a long
     // line then costs a few dots, not the whole line.
@@ -253,8 +319,12 @@ void LineItem::paint(QPainter& p, const PaintTarget&) const
             r = QRectF(QPointF(left, std::floor(std::min(y1, y2) + 0.5)),
                        QPointF(left + w, std::floor(std::max(y1, y2) + 0.5)));
         }
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.fillRect(r, color_);
+        if (const int s = wholePixelRatio(p))
+            fillDevicePixels(p, QRectF(r.topLeft() * s, r.size() * s), color_);
+        else {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(r, color_);
+        }
         return;
     }
     if (axisAligned) {
