@@ -168,6 +168,7 @@ private:
     // changed the box.
     StepRecorder boxStep_{history, [this] { return current(); }, [this] { stepsChanged(); }};
     void updateActions();
+    void drawingAhead();
     // After each step's begin and end: the actions, and the kept lesson once a step is done.
     void stepsChanged();
     void bindLessonKeys();

@@ -684,6 +684,9 @@ Capture capture(const Form1& f)
     l.backgroundComplete = r.background.complete;
     l.backgroundStrokes = l.hasBackground && r.background.complete ? r.background.count : 0;
     if (l.hasBackground && !r.background.complete) l.backgroundPixels = *r.background.image;
+    // The record says it all: the capture, written on a worker, leaves the canvas's pixels to
+    // the canvas, which would otherwise copy them all to go on drawing.
+    c.raster.image = QImage();
     return c;
 }
 

@@ -65,7 +65,16 @@ void Form1::bindLessonKeys()
 void Form1::stepsChanged()
 {
     updateActions();
-    if (lessonStore && !steps.open() && !boxStep_.open()) lessonStore->changed();
+    if (steps.open() || boxStep_.open()) return;
+    if (lessonStore) lessonStore->changed();
+    drawingAhead();
+}
+
+void Form1::drawingAhead()
+{
+    // With the pen in hand the next step is likely a stroke: the pixels the kept states share
+    // are copied meanwhile on a worker, for the pen to draw on.
+    if (st.memoOn != 0) gamen->raster().prepareToDraw();
 }
 
 void Form1::SaveLesson()

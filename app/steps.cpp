@@ -52,6 +52,7 @@ void Form1::travel(bool back)
     if (grabbedLook()) figure::figureRelease(figureView());
     st.penDown = 0;
     st.lineDrawing = 0;
+    drawingAhead();
 }
 
 bool Form1::grabbedLook() const

@@ -5,8 +5,10 @@
 // come; then switches the grid and goes to the initial screen. Each action is timed from its
 // event to the X server having taken the frame it shows: the canvas's synchronous repaint,
 // then a round trip to the server, which handles requests in order. The resident memory is
-// read as the strokes go. Run it through bench/history.sh, which gives it an X screen of
-// 3840 x 2160 at the scale factors 1 and 2.
+// read as the strokes go. The press and first segment of every fifth stroke, which comes
+// 30 ms after the last (a quick hand), are timed as handled, without their small repaint:
+// that segment draws on pixels the last step's state shares. Run it through bench/history.sh,
+// which gives it an X screen of 3840 x 2160 at the scale factors 1 and 2.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -100,7 +102,7 @@ int main(int argc, char** argv)
                 f.gamen->devicePixelRatioF(), int(f.gamen->raster().image().width()),
                 int(f.gamen->raster().image().height()), start);
 
-    Times floor, release, undo, redo, fastUndo, fastRedo, grid, initial;
+    Times floor, firstMove, release, undo, redo, fastUndo, fastRedo, grid, initial;
     // The floor: the same synchronous repaint with nothing else, as a click on a button that
     // changes no step costs.
     for (int i = 0; i < 200; ++i) {
@@ -115,8 +117,15 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < strokes; ++i) {
         const double x = 20 + double((i * 37) % 740);
         const double y = 20 + double((i * 53) % 580);
+        // Every fifth stroke after a lift of the pen as short as a quick hand makes.
+        const bool lifted = i % 5 == 0;
+        if (lifted) pause(30);
+        QElapsedTimer first;
+        first.start();
         mouse(f, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
-        for (int k = 1; k <= 4; ++k) mouse(f, QEvent::MouseMove, x + 4 * k, y + 3 * k, Qt::LeftButton);
+        mouse(f, QEvent::MouseMove, x + 4, y + 3, Qt::LeftButton);
+        if (i >= 200 && lifted) firstMove.add(first);
+        for (int k = 2; k <= 4; ++k) mouse(f, QEvent::MouseMove, x + 4 * k, y + 3 * k, Qt::LeftButton);
         QElapsedTimer t;
         t.start();
         mouse(f, QEvent::MouseButtonRelease, x + 16, y + 12, Qt::NoButton);
@@ -205,6 +214,7 @@ int main(int argc, char** argv)
     const long end = residentKiB();
     most = std::max(most, end);
     floor.print("repaint alone (the floor)");
+    firstMove.print("a stroke's press and first segment");
     release.print("release past the budget");
     undo.print("undo, a chain at key repeat");
     redo.print("redo, a chain at key repeat");

@@ -2,6 +2,7 @@
 // The raster on its own, with no window: its pixels, the record of what was painted, the
 // background picture, and the snapshots a history keeps.
 #include <QTest>
+#include <vector>
 
 #include "runtime/ui/raster.h"
 
@@ -182,6 +183,55 @@ private slots:
         QCOMPARE(r.strokeCount(), size_t(500));
         QCOMPARE(r.image().pixel(30, 200), qRgb(255, 0, 0));
         QCOMPARE(r.image().pixel(30, 400), qRgb(255, 255, 255));
+    }
+
+    // The pixels a snapshot shares, copied ahead for the pen: the next segment draws on the
+    // copy when it is of the pixels as they stand, and never brings back pixels a change in
+    // between (a segment, a clear, a restore, another ratio) replaced. A raster that copies
+    // nothing ahead, given the same changes, is the reference; the snapshot keeps its pixels.
+    void drawingOnTheCopyMadeAhead_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("a segment") << QStringLiteral("segment");
+        QTest::newRow("a clear") << QStringLiteral("clear");
+        QTest::newRow("a restore") << QStringLiteral("restore");
+        QTest::newRow("another ratio") << QStringLiteral("dpr");
+        QTest::newRow("asked twice") << QStringLiteral("again");
+    }
+    void drawingOnTheCopyMadeAhead()
+    {
+        QFETCH(QString, between);
+        rt::Raster ahead(kSize, 2), plain(kSize, 2);
+        std::vector<rt::Raster::State> earlier, kept;
+        for (rt::Raster* r : {&ahead, &plain}) {
+            paintRow(*r, 200, 100);
+            r->toBackground();
+            paintRow(*r, 100, 300, Qt::blue);
+            earlier.push_back(r->snapshot());
+            r->paintSegment(50, 50, 60, 60, 4, Qt::green);
+            kept.push_back(r->snapshot());
+        }
+        const QImage keptPixels = kept[0].image.copy();
+        ahead.prepareToDraw();
+        for (rt::Raster* r : {&ahead, &plain}) {
+            if (between == u"segment") r->paintSegment(500, 500, 600, 520, 4, Qt::green);
+            if (between == u"clear") r->clear();
+            if (between == u"restore") r->restore(earlier[r == &ahead ? 0 : 1]);
+            if (between == u"dpr") r->setDpr(1);
+        }
+        if (between == u"again") ahead.prepareToDraw();
+        for (rt::Raster* r : {&ahead, &plain}) r->paintSegment(10, 500, 700, 500, 6, Qt::red);
+        QCOMPARE(ahead.image(), plain.image());
+        QCOMPARE(ahead.image().devicePixelRatio(), plain.image().devicePixelRatio());
+        QCOMPARE(ahead.strokeCount(), plain.strokeCount());
+        QCOMPARE(kept[0].image, keptPixels);
+        QVERIFY(ahead.image() != keptPixels);
+        // Asked with nothing shared, it copies nothing and changes nothing.
+        ahead.prepareToDraw();
+        ahead.paintSegment(20, 20, 30, 30, 2, Qt::red);
+        plain.paintSegment(20, 20, 30, 30, 2, Qt::red);
+        QCOMPARE(ahead.image(), plain.image());
     }
 
     // Another pixel ratio keeps what is drawn, at the new size.

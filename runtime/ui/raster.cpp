@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/ui/raster.h"
 
+#include <QMutex>
 #include <QPainter>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +35,7 @@ void Raster::setDpr(qreal dpr)
 {
     if (dpr <= 0) dpr = 1;
     dpr_ = dpr;
+    ahead_.reset();
     if (!image_.isNull()) image_ = rescaled(image_);
     if (background_) background_ = rescaled(*background_);
 }
@@ -51,6 +55,16 @@ QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w
     // Painted in device pixels with no transform: on a HiDPI raster the painter's scaled path
     // takes about twice as long for thin segments, and this runs on every pointer move.
     image();
+    if (ahead_) {
+        // Pixels still shared with a snapshot are drawn on in the copy made of them ahead.
+        const bool shared = !image_.isDetached();
+        QImage own = shared ? takeAhead() : QImage();
+        ahead_.reset();
+        if (!own.isNull()) {
+            own.setDevicePixelRatio(image_.devicePixelRatio());
+            image_ = std::move(own);
+        }
+    }
     const qreal dpr = image_.devicePixelRatio();
     image_.setDevicePixelRatio(1);
     QPainter p(&image_);
@@ -80,6 +94,7 @@ QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w
 
 void Raster::clear()
 {
+    ahead_.reset();
     if (background_)
         image_ = *background_;  // implicitly shared until the next stroke
     else
@@ -150,8 +165,61 @@ Raster::State Raster::snapshot() const
     return {image_, dpr_, white_, pieces_, count_, complete_, backgroundState()};
 }
 
+struct Raster::Ahead {
+    qint64 key = 0;  // the pixels it copies, by their cache key, which every change changes
+    QMutex mutex;
+    QWaitCondition made;
+    bool done = false;
+    QImage source;
+    QImage copy;
+};
+
+namespace {
+QThreadPool& aheadPool()
+{
+    // One thread: a copy asked for while one is being made replaces it.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+}  // namespace
+
+void Raster::prepareToDraw()
+{
+    // Not shared yet, perhaps: the next step's state will share them, as it starts.
+    if (image_.isNull() || (ahead_ && ahead_->key == image_.cacheKey())) return;
+    auto a = std::make_shared<Ahead>();
+    a->key = image_.cacheKey();
+    a->source = image_;
+    ahead_ = a;
+    aheadPool().start([a] {
+        // A copy let go of before it is made is not made.
+        QImage copy = a.use_count() > 1 ? a->source.copy() : QImage();
+        const QMutexLocker lock(&a->mutex);
+        a->copy = std::move(copy);
+        a->source = QImage();
+        a->done = true;
+        a->made.wakeAll();
+    });
+}
+
+QImage Raster::takeAhead()
+{
+    std::shared_ptr<Ahead> a = std::move(ahead_);
+    ahead_.reset();
+    if (!a || image_.isNull() || a->key != image_.cacheKey()) return QImage();
+    const QMutexLocker lock(&a->mutex);
+    // Being made: what is left of one copy is less than the whole copy a segment would make.
+    while (!a->done) a->made.wait(&a->mutex);
+    return std::move(a->copy);
+}
+
 void Raster::restore(const State& s)
 {
+    ahead_.reset();
     image_ = s.image;
     white_ = s.white;
     pieces_ = s.pieces;

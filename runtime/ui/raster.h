@@ -91,6 +91,10 @@ public:
     // segments, and the first segment painted after it copies the pixels once.
     struct State;
     State snapshot() const;
+    // The pixels, which snapshots share or are about to, are copied ahead on a worker thread,
+    // so that the next segment draws on that copy instead of copying them on the window's
+    // thread. A change of the pixels before it (a clear, a restore) lets the copy go.
+    void prepareToDraw();
     void restore(const State& s);
     // What a state holds, in bytes, counting the parts it shares with others in full: an upper
     // bound for a history that keeps a budget.
@@ -105,6 +109,12 @@ private:
     void seal() const;
     void drop();
 
+    // The copy prepareToDraw() makes; shared with the worker that makes it.
+    struct Ahead;
+    // The copy if it is of the pixels as they stand, waited for if it is still being made;
+    // a null picture otherwise. Either way the raster lets go of it.
+    QImage takeAhead();
+
     void changed(const QRectF& r) const
     {
         if (changed_) changed_(r);
@@ -115,6 +125,7 @@ private:
     int drawWidth_ = 1;
     std::function<void(const QRectF&)> changed_;
     mutable QImage image_;  // null while nothing has been drawn on white
+    std::shared_ptr<Ahead> ahead_;
     bool white_ = true;
     mutable Pieces pieces_;
     mutable Strokes tail_;
