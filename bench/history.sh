@@ -4,6 +4,7 @@
 # Xvfb screen of 3840 x 2160 of its own, at the scale factors 1 and 2 (the raster then
 # 1604 x 1252 device pixels).
 #   bench/history.sh [BUILD_DIR] [DISPLAY_NUMBER] [STROKES]
+#   env: PIN (e.g. "4-7": the bench on those cores, the X server on the core after them)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -20,11 +21,16 @@ cleanup() {
     rm -rf "$runtime"
 }
 trap cleanup EXIT
+pin_bench=() pin_x=()
+if [[ -n ${PIN:-} ]]; then
+    pin_bench=(taskset -c "$PIN")
+    pin_x=(taskset -c $((${PIN##*-} + 1)))
+fi
 for scale in 1 2; do
-    XVFB_SCREEN=3840x2160 start_xvfb "$dnum" "$scale"
+    XVFB_SCREEN=3840x2160 start_xvfb "$dnum" "$scale" "${pin_x[@]}"
     echo "== scale $scale"
     DISPLAY=":$dnum" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$runtime \
-        "$bench" "$strokes"
+        "${pin_bench[@]}" "$bench" "$strokes"
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     xvfb=
