@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/ui/raster.h"
+
 class QMimeData;
 class QObject;
 class QWidget;
@@ -40,7 +42,22 @@ QByteArray encode(const Drawn& drawn);
 
 QByteArray svgOf(const rt::Canvas& canvas, const QString& title);
 QByteArray pdfOf(const rt::Canvas& canvas, const QString& title);
-QImage pngImageOf(const rt::Canvas& canvas);
+
+// How a PNG's strokes are drawn: in horizontal bands of this many canvas rows, on up to this
+// many threads at once. Each band's painter is clipped to its rows and draws, in their order,
+// the segments that reach them: the pixels are those one painter draws.
+struct Bands {
+    int rows = 1;
+    int threads = 1;
+};
+inline constexpr int kBandRows = 40;
+inline constexpr int kMaxThreads = 8;
+Bands defaultBands();
+// The strokes drawn onto `image`, white and kPngScale times the canvas's pixels, as a page
+// draws them.
+void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands);
+// Without bands the whole area is drawn by one painter, as a page is.
+QImage pngImageOf(const rt::Canvas& canvas, const std::optional<Bands>& bands = defaultBands());
 
 // Draws the area now and writes the file with the checked writer, blocking: for the command
 // line, where no window waits. On failure says why in `error` (Japanese, naming the file).

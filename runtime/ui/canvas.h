@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/page/paint_target.h"
@@ -81,6 +82,17 @@ public:
     // The frame and the drawing area for a page, in the widget's coordinates: the strokes
     // drawn again and the labels as text, at the page's resolution.
     void paintForPage(QPainter& p, const PaintTarget& target) const override;
+
+    // The two layers of a page's drawing area apart, for a picture whose strokes are drawn in
+    // bands on several threads: paintContents for a page is the strokes (on white), then the
+    // items. The strokes from their record, in order, as the page draws them; only those whose
+    // ink may reach `reach` (canvas pixels) when it is given. Reads nothing of any canvas, so
+    // that any thread may draw its own band.
+    static void paintStrokesForPage(QPainter& p, const Raster::Strokes& strokes,
+                                    const std::optional<QRectF>& reach = std::nullopt);
+    // The items alone, bottom to top, as paintContents draws them over the raster: on the
+    // window's thread only (fonts, pictures).
+    void paintItems(QPainter& p, const QRegion& region, const PaintTarget& target) const;
 
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
