@@ -95,62 +95,86 @@ void putChunk(QByteArray& out, const char type[4], const char* data, qsizetype s
     putBE32(out, quint32(crc));
 }
 
-// One row as RGB bytes.
-void rgbRow(const QImage& img, int y, uchar* out)
+constexpr int kBpp = 3;  // bytes of a pixel: R, G, B
+
+// A row as RGB bytes, after kBpp zeros: the pixel left of the first, as the filters see it.
+void rgbRow(const QImage& img, int y, uchar* padded)
 {
     const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+    uchar* out = padded + kBpp;
+    for (int x = 0, w = img.width(); x < w; ++x) {
         out[3 * x] = uchar(qRed(in[x]));
         out[3 * x + 1] = uchar(qGreen(in[x]));
         out[3 * x + 2] = uchar(qBlue(in[x]));
     }
 }
 
-int paeth(int a, int b, int c)
+// The row under one filter, from the byte `predict` gives for each; returns the filter's
+// weight as libpng weighs it: its bytes read as signed, summed in size.
+template <class Predict>
+long filterWith(const uchar* row, int n, uchar* __restrict out, Predict predict)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+    long sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto v = uchar(row[i] - predict(i));
+        out[i] = v;
+        sum += v < 128 ? v : 256 - v;
+    }
+    return sum;
 }
 
-// The filtered row (its filter's byte first) of `row` under `prior` (zeros for the first):
-// of the five filters, the one whose bytes, read as signed, sum to the least in size, as
-// libpng chooses.
-void filterRow(const uchar* row, const uchar* prior, int n, uchar* out,
-               std::vector<uchar> (&trial)[5])
-{
-    constexpr int bpp = 3;
-    long best = -1;
-    int chosen = 0;
-    for (int f = 0; f < 5; ++f) {
-        std::vector<uchar>& t = trial[f];
-        t.resize(size_t(n));
-        long sum = 0;
-        for (int i = 0; i < n; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0;
-            const int b = prior[i];
-            const int c = i >= bpp ? prior[i - bpp] : 0;
-            int pred = 0;
-            switch (f) {
-            case 1: pred = a; break;
-            case 2: pred = b; break;
-            case 3: pred = (a + b) / 2; break;
-            case 4: pred = paeth(a, b, c); break;
-            default: break;
-            }
-            const uchar v = uchar(row[i] - pred);
-            t[size_t(i)] = v;
-            sum += v < 128 ? v : 256 - v;
+// A filtered row: its filter's byte, then its n bytes; of the five filters the lightest.
+// `row` and `prior` (zeros above the first row) are padded as rgbRow makes them.
+class RowFilter {
+public:
+    explicit RowFilter(int n) : n_(n)
+    {
+        for (auto& t : trial_) t.resize(static_cast<size_t>(n) + 1);
+    }
+    const std::vector<uchar>& filter(const uchar* paddedRow, const uchar* paddedPrior)
+    {
+        const uchar* r = paddedRow + kBpp;
+        const uchar* p = paddedPrior + kBpp;
+        // A row like the one above is all zeros under Up: none is lighter.
+        if (std::memcmp(r, p, static_cast<size_t>(n_)) == 0) {
+            weigh(2, r, p);
+            return trial_[2];
         }
-        if (best < 0 || sum < best) {
-            best = sum;
-            chosen = f;
+        long best = -1;
+        int chosen = 0;
+        for (int f = 0; f < 5; ++f) {
+            const long w = weigh(f, r, p);
+            if (best < 0 || w < best) {
+                best = w;
+                chosen = f;
+            }
+        }
+        return trial_[chosen];
+    }
+
+private:
+    long weigh(int f, const uchar* r, const uchar* p)
+    {
+        uchar* out = trial_[f].data() + 1;
+        trial_[f][0] = uchar(f);
+        switch (f) {
+        case 0: return filterWith(r, n_, out, [](int) { return 0; });
+        case 1: return filterWith(r, n_, out, [r](int i) { return r[i - kBpp]; });
+        case 2: return filterWith(r, n_, out, [p](int i) { return p[i]; });
+        case 3:
+            return filterWith(r, n_, out, [r, p](int i) { return (r[i - kBpp] + p[i]) >> 1; });
+        default:
+            return filterWith(r, n_, out, [r, p](int i) {
+                const int a = r[i - kBpp], b = p[i], c = p[i - kBpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+            });
         }
     }
-    out[0] = uchar(chosen);
-    std::memcpy(out + 1, trial[chosen].data(), size_t(n));
-}
+
+    int n_;
+    std::vector<uchar> trial_[5];
+};
 
 struct Deflated {
     QByteArray data;
@@ -164,10 +188,10 @@ struct Deflated {
 Deflated deflateRows(const QImage& img, int y0, int y1, bool last)
 {
     Deflated d;
-    const int n = img.width() * 3;
-    const auto bytes = static_cast<size_t>(n);
-    std::vector<uchar> prior(bytes, 0), row(bytes), filtered(bytes + 1);
-    std::vector<uchar> trial[5];
+    const int n = img.width() * kBpp;
+    const auto padded = static_cast<size_t>(n + kBpp);
+    std::vector<uchar> prior(padded, 0), row(padded, 0);
+    RowFilter filter(n);
     if (y0 > 0) rgbRow(img, y0 - 1, prior.data());
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return d;
@@ -177,10 +201,10 @@ Deflated deflateRows(const QImage& img, int y0, int y1, bool last)
     bool ok = true;
     for (int y = y0; y < y1 && ok; ++y) {
         rgbRow(img, y, row.data());
-        filterRow(row.data(), prior.data(), n, filtered.data(), trial);
+        const std::vector<uchar>& filtered = filter.filter(row.data(), prior.data());
         d.adler = adler32(d.adler, filtered.data(), uInt(filtered.size()));
         d.length += uLong(filtered.size());
-        z.next_in = filtered.data();
+        z.next_in = const_cast<Bytef*>(filtered.data());
         z.avail_in = uInt(filtered.size());
         const int flush = y + 1 < y1 ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
         const int r = deflate(&z, flush);
