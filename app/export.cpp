@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -62,7 +63,11 @@ void runInParallel(int count, int threads, const Job& job)
         for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
     };
     std::vector<std::jthread> helpers;
-    for (int t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);
+    try {
+        for (int t = 1; t < std::min(threads, count); ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are, this one among them, do all the jobs.
+    }
     work();
 }  // the helpers join here
 

@@ -50,13 +50,16 @@ struct Bands {
     int rows = 1;
     int threads = 1;
 };
+// Bands much thinner than this stroke the segments that cross them once for each band.
 inline constexpr int kBandRows = 40;
+// Of the machine's cores, at most this many for one export (the encoding's too).
 inline constexpr int kMaxThreads = 8;
 Bands defaultBands();
-// The strokes drawn onto `image`, white and kPngScale times the canvas's pixels, as a page
-// draws them.
+// The strokes drawn onto `image`, kPngScale times the canvas's pixels, as a page draws them
+// over its paper.
 void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands);
-// Without bands the whole area is drawn by one painter, as a page is.
+// Drawn in bands, the items on top; without bands the whole area is drawn by one painter, as
+// a page is. The pixels are the same.
 QImage pngImageOf(const rt::Canvas& canvas, const std::optional<Bands>& bands = defaultBands());
 
 // Draws the area now and writes the file with the checked writer, blocking: for the command
