@@ -161,15 +161,24 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
         }
         return;
     }
+    p.save();
     for (const QRect& r : region) p.fillRect(r, Qt::white);
-    paintStrokesForPage(p, *all);
+    strokeRecord(p, *all, std::nullopt);
+    p.restore();
 }
 
 void Canvas::paintStrokesForPage(QPainter& p, const Raster::Strokes& strokes,
                                  const std::optional<QRectF>& reach)
 {
-    // The strokes drawn again, in order, as the raster got them: at the printer's resolution.
     p.save();
+    strokeRecord(p, strokes, reach);
+    p.restore();
+}
+
+void Canvas::strokeRecord(QPainter& p, const Raster::Strokes& strokes,
+                          const std::optional<QRectF>& reach)
+{
+    // The strokes drawn again, in order, as the raster got them: at the printer's resolution.
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     for (const Raster::Stroke& s : strokes) {
@@ -192,7 +201,6 @@ void Canvas::paintStrokesForPage(QPainter& p, const Raster::Strokes& strokes,
         else
             p.drawLine(QLineF(s.x1, s.y1, s.x2, s.y2));
     }
-    p.restore();
 }
 
 void Canvas::paintEvent(QPaintEvent* e)

@@ -125,6 +125,11 @@ private:
         return item;
     }
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
+    // paintStrokesForPage's drawing, leaving the painter's pen and smoothing as it drew: in
+    // the page's one saved state with its paper, so that a page's vectors stay grouped as
+    // they were.
+    static void strokeRecord(QPainter& p, const Raster::Strokes& strokes,
+                             const std::optional<QRectF>& reach);
     void paintRasterForScreen(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     void setFocusFrame(bool shown);
