@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -100,86 +99,22 @@ void putChunk(QByteArray& out, const char type[4], const char* data, qsizetype s
     putBE32(out, quint32(crc));
 }
 
-constexpr int kBpp = 3;  // bytes of a pixel: R, G, B
-
-// A row as RGB bytes, after kBpp zeros: the pixel left of the first, as the filters see it.
-void rgbRow(const QImage& img, int y, uchar* padded)
+// A row as the PNG holds it: the filter's byte, then each of R, G, B less the one of the pixel
+// on its left (the Sub filter). Weighing all five filters for each row, as libpng does, packs
+// a lesson's strokes 3% smaller in more than twice the time.
+void subFilteredRow(const QImage& img, int y, uchar* out)
 {
     const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    uchar* out = padded + kBpp;
+    out[0] = 1;  // Sub
+    QRgb left = 0;
     for (int x = 0, w = img.width(); x < w; ++x) {
-        out[3 * x] = uchar(qRed(in[x]));
-        out[3 * x + 1] = uchar(qGreen(in[x]));
-        out[3 * x + 2] = uchar(qBlue(in[x]));
+        const QRgb c = in[x];
+        out[1 + 3 * x] = uchar(qRed(c) - qRed(left));
+        out[2 + 3 * x] = uchar(qGreen(c) - qGreen(left));
+        out[3 + 3 * x] = uchar(qBlue(c) - qBlue(left));
+        left = c;
     }
 }
-
-// The row under one filter, from the byte `predict` gives for each; returns the filter's
-// weight as libpng weighs it: its bytes read as signed, summed in size.
-template <class Predict>
-long filterWith(const uchar* row, int n, uchar* __restrict out, Predict predict)
-{
-    long sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const auto v = uchar(row[i] - predict(i));
-        out[i] = v;
-        sum += v < 128 ? v : 256 - v;
-    }
-    return sum;
-}
-
-// A filtered row: its filter's byte, then its n bytes; of the five filters the lightest.
-// `row` and `prior` (zeros above the first row) are padded as rgbRow makes them.
-class RowFilter {
-public:
-    explicit RowFilter(int n) : n_(n)
-    {
-        for (auto& t : trial_) t.resize(static_cast<size_t>(n) + 1);
-    }
-    const std::vector<uchar>& filter(const uchar* paddedRow, const uchar* paddedPrior)
-    {
-        const uchar* r = paddedRow + kBpp;
-        const uchar* p = paddedPrior + kBpp;
-        // A row like the one above is all zeros under Up: none is lighter.
-        if (std::memcmp(r, p, static_cast<size_t>(n_)) == 0) {
-            weigh(2, r, p);
-            return trial_[2];
-        }
-        long best = -1;
-        int chosen = 0;
-        for (int f = 0; f < 5; ++f) {
-            const long w = weigh(f, r, p);
-            if (best < 0 || w < best) {
-                best = w;
-                chosen = f;
-            }
-        }
-        return trial_[chosen];
-    }
-
-private:
-    long weigh(int f, const uchar* r, const uchar* p)
-    {
-        uchar* out = trial_[f].data() + 1;
-        trial_[f][0] = uchar(f);
-        switch (f) {
-        case 0: return filterWith(r, n_, out, [](int) { return 0; });
-        case 1: return filterWith(r, n_, out, [r](int i) { return r[i - kBpp]; });
-        case 2: return filterWith(r, n_, out, [p](int i) { return p[i]; });
-        case 3:
-            return filterWith(r, n_, out, [r, p](int i) { return (r[i - kBpp] + p[i]) >> 1; });
-        default:
-            return filterWith(r, n_, out, [r, p](int i) {
-                const int a = r[i - kBpp], b = p[i], c = p[i - kBpp];
-                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-                return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-            });
-        }
-    }
-
-    int n_;
-    std::vector<uchar> trial_[5];
-};
 
 struct Deflated {
     QByteArray data;
@@ -193,29 +128,24 @@ struct Deflated {
 Deflated deflateRows(const QImage& img, int y0, int y1, bool last)
 {
     Deflated d;
-    const int n = img.width() * kBpp;
-    const auto padded = static_cast<size_t>(n + kBpp);
-    std::vector<uchar> prior(padded, 0), row(padded, 0);
-    RowFilter filter(n);
-    if (y0 > 0) rgbRow(img, y0 - 1, prior.data());
+    const int n = 1 + img.width() * 3;
+    std::vector<uchar> filtered(static_cast<size_t>(n));
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return d;
-    d.data.resize(qsizetype(deflateBound(&z, uLong(y1 - y0) * uLong(n + 1)) + 16));
+    d.data.resize(qsizetype(deflateBound(&z, uLong(y1 - y0) * uLong(n)) + 16));
     z.next_out = reinterpret_cast<Bytef*>(d.data.data());
     z.avail_out = uInt(d.data.size());
     bool ok = true;
     for (int y = y0; y < y1 && ok; ++y) {
-        rgbRow(img, y, row.data());
-        const std::vector<uchar>& filtered = filter.filter(row.data(), prior.data());
-        d.adler = adler32(d.adler, filtered.data(), uInt(filtered.size()));
-        d.length += uLong(filtered.size());
-        z.next_in = const_cast<Bytef*>(filtered.data());
-        z.avail_in = uInt(filtered.size());
+        subFilteredRow(img, y, filtered.data());
+        d.adler = adler32(d.adler, filtered.data(), uInt(n));
+        d.length += uLong(n);
+        z.next_in = filtered.data();
+        z.avail_in = uInt(n);
         const int flush = y + 1 < y1 ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
         const int r = deflate(&z, flush);
         ok = z.avail_in == 0 && (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) &&
              z.avail_out > 0;
-        std::swap(row, prior);
     }
     d.data.resize(qsizetype(d.data.size() - qsizetype(z.avail_out)));
     d.ok = ok;
