@@ -76,7 +76,7 @@ int defaultThreads() { return std::clamp(QThread::idealThreadCount(), 1, kMaxThr
 // Qt's writer runs libpng's filter search and one deflate stream on one thread: most of an
 // export's time. Here the rows are filtered and deflated in bands on several threads, each
 // band its own run of deflate blocks ended on a byte boundary, joined into the one stream a
-// PNG holds.
+// PNG holds; by zlib, which the lesson files use already.
 
 // Rows of the picture each band of the encoding deflates: enough that a band's fresh start
 // (no earlier bytes to refer to) costs next to nothing.
