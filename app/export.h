@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/ui/raster.h"
+
 class QMimeData;
 class QObject;
 class QWidget;
@@ -40,7 +42,25 @@ QByteArray encode(const Drawn& drawn);
 
 QByteArray svgOf(const rt::Canvas& canvas, const QString& title);
 QByteArray pdfOf(const rt::Canvas& canvas, const QString& title);
-QImage pngImageOf(const rt::Canvas& canvas);
+
+// How a PNG's strokes are drawn: in horizontal bands of this many canvas rows, on up to this
+// many threads at once. Each band's painter is clipped to its rows and draws, in their order,
+// the segments that reach them: the pixels are those one painter draws.
+struct Bands {
+    int rows = 1;
+    int threads = 1;
+};
+// Bands much thinner than this stroke the segments that cross them once for each band.
+inline constexpr int kBandRows = 40;
+// Of the machine's cores, at most this many for one export (the encoding's too).
+inline constexpr int kMaxThreads = 8;
+Bands defaultBands();
+// The strokes drawn onto `image`, kPngScale times the canvas's pixels, as a page draws them
+// over its paper.
+void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands);
+// Drawn in bands, the items on top; without bands the whole area is drawn by one painter, as
+// a page is. The pixels are the same.
+QImage pngImageOf(const rt::Canvas& canvas, const std::optional<Bands>& bands = defaultBands());
 
 // Draws the area now and writes the file with the checked writer, blocking: for the command
 // line, where no window waits. On failure says why in `error` (Japanese, naming the file).

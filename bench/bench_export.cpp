@@ -71,6 +71,21 @@ void BM_ExportDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ExportDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// What the worker does for a PNG: the picture drawn above encoded to the file's bytes.
+void BM_ExportEncode(benchmark::State& state)
+{
+    Form1& f = strokesWindow();
+    const exporting::Drawn d = exporting::draw(*f.gamen, exporting::Kind::Png, QStringLiteral("lesson"));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = size_t(exporting::encode(d).size());
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetLabel(kNames[2]);
+}
+BENCHMARK(BM_ExportEncode)->Unit(benchmark::kMillisecond);
+
 // The whole export, from the canvas to the file on disk.
 void BM_ExportFile(benchmark::State& state)
 {

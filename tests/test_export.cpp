@@ -3,6 +3,7 @@
 // free of pictures of pixels, and the copy's SVG beside its picture.
 #include <QBuffer>
 #include <QClipboard>
+#include <QtEndian>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "app/export.h"
 #include "app/export_window.h"
@@ -76,7 +78,92 @@ QImage renderSvg(const QByteArray& svg)
     return img;
 }
 
+// Pixels that differ between two pictures of one size, every one counted.
+int differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int py = 0; py < x.height(); ++py) {
+        const auto* l = reinterpret_cast<const QRgb*>(x.constScanLine(py));
+        const auto* r = reinterpret_cast<const QRgb*>(y.constScanLine(py));
+        for (int px = 0; px < x.width(); ++px) count += l[px] != r[px];
+    }
+    return count;
+}
+
+// Pixels of the picture, whatever its scale, that are neither paper nor near it.
+int inked(const QImage& img, const QRect& rows)
+{
+    int count = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        for (int x = rows.left(); x <= rows.right(); ++x) count += qGray(img.pixel(x, y)) < 200;
+    return count;
+}
+
+// Strokes as a hand draws them, as the bench has them: short segments of a wandering path in
+// the pens' colours and widths, with a point wherever the path leaves the area and comes back.
+rt::Raster::Strokes wanderingStrokes(int count)
+{
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255)};
+    rt::Raster::Strokes strokes;
+    double x = 400, y = 300, heading = 0;
+    for (int i = 0; i < count; ++i) {
+        const float width = (i / 200) % 2 ? 3 : 7;
+        heading += std::sin(i * 0.37) * 0.6;
+        const double nx = std::fmod(x + 6 * std::cos(heading) + kW, kW);
+        const double ny = std::fmod(y + 6 * std::sin(heading) + kH, kH);
+        const QRgb c = colours[(i / 500) % 3];
+        if (std::abs(nx - x) < 20 && std::abs(ny - y) < 20)
+            strokes.push_back({float(x), float(y), float(nx), float(ny), width, c});
+        else
+            strokes.push_back({float(nx), float(ny), float(nx), float(ny), width, c});
+        x = nx;
+        y = ny;
+    }
+    return strokes;
+}
+
+// The strokes as one painter draws them for a page, at the PNG's scale.
+QImage strokesByOnePainter(const rt::Raster::Strokes& strokes)
+{
+    QImage img(kW * exporting::kPngScale, kH * exporting::kPngScale, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(exporting::kPngScale, exporting::kPngScale);
+    p.setClipRect(QRect(0, 0, kW, kH));
+    rt::Canvas::paintStrokesForPage(p, strokes);
+    return img;
+}
+
+QImage strokesInBands(const rt::Raster::Strokes& strokes, const exporting::Bands& bands)
+{
+    QImage img(kW * exporting::kPngScale, kH * exporting::kPngScale, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    exporting::drawStrokesInBands(img, strokes, bands);
+    return img;
+}
+
+// A picture whose every byte is unlike its neighbours: none of the filters makes it small.
+QImage noise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 v = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            v = v * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (v >> 8);
+        }
+    }
+    return img;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(rt::Raster::Strokes)
+Q_DECLARE_METATYPE(exporting::Bands)
 
 using printutil::PdfInfo;
 using printutil::pdfInfo;
@@ -224,6 +311,167 @@ private Q_SLOTS:
         }
         QCOMPARE(pngColumns, 200);
         QCOMPARE(screenColumns, 200);
+    }
+
+    // The strokes drawn in bands, each band's painter clipped to its rows and given the
+    // segments that reach them, are the pixels one painter draws: no seam where two bands
+    // meet, nothing drawn twice, no segment's ink left out of a band it reaches.
+    void bandsDrawWhatOnePainterDraws_data()
+    {
+        using Stroke = rt::Raster::Stroke;
+        QTest::addColumn<rt::Raster::Strokes>("strokes");
+        QTest::addColumn<exporting::Bands>("bands");
+        // Canvas rows where ink must show, to make sure the case draws what it means to.
+        QTest::addColumn<QRect>("ink");
+        const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+        const int b = exporting::kBandRows;
+        const exporting::Bands usual = exporting::defaultBands();
+        QTest::addRow("hand-drawn strokes, the export's bands")
+            << wanderingStrokes(3000) << usual << QRect(0, 0, kW, kH);
+        QTest::addRow("hand-drawn strokes, bands of one row on three threads")
+            << wanderingStrokes(1500) << exporting::Bands{1, 3} << QRect(0, 0, kW, kH);
+        QTest::addRow("hand-drawn strokes, bands of seven rows, more threads than cores")
+            << wanderingStrokes(1500) << exporting::Bands{7, 64} << QRect(0, 0, kW, kH);
+        QTest::addRow("one band on one thread")
+            << wanderingStrokes(1500) << exporting::Bands{kH, 1} << QRect(0, 0, kW, kH);
+        // Along the boundary, and half a pen's width or less either side of it: each reaches
+        // both bands.
+        QTest::addRow("segments on and beside a band's boundary")
+            << rt::Raster::Strokes{Stroke{100, float(b), 700, float(b), 3, red},
+                                   Stroke{100, float(2 * b) + 3.4f, 700, float(2 * b) + 3.4f, 7, blue},
+                                   Stroke{100, float(3 * b) - 3.4f, 700, float(3 * b) - 3.4f, 7, red},
+                                   Stroke{100, float(4 * b) + 0.5f, 700, float(4 * b) - 0.5f, 1, blue}}
+            << usual << QRect(0, b - 1, kW, 3 * b + 3);
+        QTest::addRow("a wide segment down through many bands")
+            << rt::Raster::Strokes{Stroke{400, 3, 430, 620, 7, blue}, Stroke{380, 600, 450, 10, 7, red}}
+            << exporting::Bands{5, 4} << QRect(0, 0, kW, kH);
+        QTest::addRow("points on and beside boundaries")
+            << rt::Raster::Strokes{Stroke{200, float(b), 200, float(b), 7, red},
+                                   Stroke{260, float(b) + 3.2f, 260, float(b) + 3.2f, 7, blue},
+                                   Stroke{320, float(2 * b) - 1.5f, 320, float(2 * b) - 1.5f, 3, red},
+                                   Stroke{380, float(2 * b) + 0.2f, 380, float(2 * b) + 0.2f, 1, blue}}
+            << usual << QRect(0, b - 4, kW, b + 8);
+        // The raster keeps segments that run past the area by up to their width.
+        QTest::addRow("segments past the area's edges")
+            << rt::Raster::Strokes{Stroke{-5, -5, 60, 40, 7, red}, Stroke{790, 610, 808, 632, 7, blue},
+                                   Stroke{-6, 300, -6, 300, 7, red}}
+            << exporting::Bands{9, 4} << QRect(0, 0, kW, kH);
+        // Later ink over earlier in every band: the order of the segments is kept.
+        QTest::addRow("crossing segments, the later on top")
+            << rt::Raster::Strokes{Stroke{100, 100, 700, 500, 7, red}, Stroke{100, 500, 700, 100, 7, blue},
+                                   Stroke{400, 90, 400, 510, 3, red}}
+            << exporting::Bands{3, 8} << QRect(0, 90, kW, 420);
+    }
+    void bandsDrawWhatOnePainterDraws()
+    {
+        QFETCH(rt::Raster::Strokes, strokes);
+        QFETCH(exporting::Bands, bands);
+        QFETCH(QRect, ink);
+        const QImage one = strokesByOnePainter(strokes);
+        const QImage banded = strokesInBands(strokes, bands);
+        const int s = exporting::kPngScale;
+        QVERIFY(inked(one, QRect(ink.topLeft() * s, ink.size() * s) & one.rect()) > 0);
+        QCOMPARE(differing(banded, one), 0);
+    }
+
+    // The whole picture, the items over the strokes, is the one painter's page: for the
+    // initial screen with the bench's strokes and for a lesson of every kind of content.
+    void pngDrawsWhatOnePainterDraws_data()
+    {
+        QTest::addColumn<bool>("lesson");
+        QTest::addRow("initial screen") << false;
+        QTest::addRow("lesson") << true;
+    }
+    void pngDrawsWhatOnePainterDraws()
+    {
+        QFETCH(bool, lesson);
+        if (lesson) prepareLesson();
+        if (QTest::currentTestFailed()) return;
+        rt::Raster& raster = f->gamen->raster();
+        for (const rt::Raster::Stroke& st : wanderingStrokes(2000))
+            raster.paintSegment(st.x1, st.y1, st.x2, st.y2, st.width, QColor::fromRgb(st.color));
+        QVERIFY(raster.strokes().has_value());
+        const QImage banded = exporting::pngImageOf(*f->gamen);
+        const QImage one = exporting::pngImageOf(*f->gamen, std::nullopt);
+        QCOMPARE(banded.size(), QSize(kW * 3, kH * 3));
+        QCOMPARE(differing(banded, one), 0);
+    }
+
+    // Past its bound the record is no more: the picture is the raster's pixels, as one painter
+    // draws them for the page, the ink where it was painted.
+    void pngPastTheRecordsBoundShowsTheRaster()
+    {
+        rt::Raster& raster = f->gamen->raster();
+        raster.setDrawWidth(5);
+        for (size_t i = 0; i <= rt::Raster::kMaxStrokes; ++i)
+            raster.paintSegment(100 + double(i % 600), 200, 101 + double(i % 600), 201, Qt::blue);
+        QVERIFY(!raster.strokes().has_value());
+        const QImage banded = exporting::pngImageOf(*f->gamen);
+        const QImage one = exporting::pngImageOf(*f->gamen, std::nullopt);
+        QCOMPARE(differing(banded, one), 0);
+        QCOMPARE(QColor(banded.pixel(400 * 3, 200 * 3)), QColor(Qt::blue));
+        QCOMPARE(QColor(banded.pixel(400 * 3, 300 * 3)), QColor(Qt::white));
+    }
+
+    // The PNG's bytes read back (by libpng, through Qt's reader, which checks every chunk's
+    // sum and the stream's) as the picture's pixels exactly, at its resolution.
+    void pngEncodesThePixels_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QImage white(kW * 3, kH * 3, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QTest::addRow("the export's strokes") << strokesByOnePainter(wanderingStrokes(3000));
+        QTest::addRow("all paper") << white;
+        QTest::addRow("noise, larger than it packs") << noise(997, 301);
+        QTest::addRow("one pixel") << noise(1, 1);
+        QTest::addRow("one row") << noise(640, 1);
+        QTest::addRow("one column") << noise(1, 200);
+        QImage alpha = noise(300, 130).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QTest::addRow("another format, opaque") << alpha;
+        QImage dense = noise(50, 70);
+        dense.setDotsPerMeterX(11811);
+        dense.setDotsPerMeterY(5906);
+        QTest::addRow("its own resolution") << dense;
+    }
+    void pngEncodesThePixels()
+    {
+        QFETCH(QImage, picture);
+        exporting::Drawn drawn;
+        drawn.kind = exporting::Kind::Png;
+        drawn.image = picture;
+        QByteArray bytes = exporting::encode(drawn);
+        QVERIFY(!bytes.isEmpty());
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "png");
+        QImage back;
+        QVERIFY2(reader.read(&back), qPrintable(reader.errorString()));
+        QCOMPARE(back.size(), picture.size());
+        QVERIFY(!back.hasAlphaChannel());
+        QCOMPARE(differing(back, picture), 0);
+        QCOMPARE(back.dotsPerMeterX(), picture.dotsPerMeterX());
+        QCOMPARE(back.dotsPerMeterY(), picture.dotsPerMeterY());
+
+        // The image data is one whole zlib stream, its own sum at its end: a reader stops
+        // when it has all the rows, zlib itself reads on to the sum.
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        QStringList chunks;
+        QByteArray stream;
+        for (qsizetype at = 8; at + 12 <= bytes.size();) {
+            const auto length = qsizetype(qFromBigEndian<quint32>(bytes.constData() + at));
+            QVERIFY(at + 12 + length <= bytes.size());
+            const QByteArray type = bytes.mid(at + 4, 4);
+            if (type == "IDAT") stream += bytes.mid(at + 8, length);
+            if (chunks.isEmpty() || chunks.back() != QLatin1String(type))
+                chunks << QString::fromLatin1(type);
+            at += 12 + length;
+        }
+        QCOMPARE(chunks.front(), QStringLiteral("IHDR"));
+        QCOMPARE(chunks.back(), QStringLiteral("IEND"));
+        QCOMPARE(chunks.count(QStringLiteral("IDAT")), 1);  // all in a row
+        const auto rows = quint32(picture.height() * (picture.width() * 3 + 1));
+        QByteArray sized(4, '\0');
+        qToBigEndian(rows, sized.data());
+        QCOMPARE(qUncompress(sized + stream).size(), qsizetype(rows));
     }
 
     // A failure says why once, naming the file, and leaves an earlier file of that name whole.

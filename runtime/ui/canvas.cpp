@@ -93,6 +93,11 @@ void Canvas::paintContents(QPainter& p, const QRegion& region, const PaintTarget
         paintRasterForPage(p, region);
     else
         paintRasterForScreen(p, region);
+    paintItems(p, region, target);
+}
+
+void Canvas::paintItems(QPainter& p, const QRegion& region, const PaintTarget& target) const
+{
     // No save and restore around each item: each sets what it uses, and the items of each z
     // start with the painter's own smoothing; the state a caller gave is back at the end.
     const QRectF areaF(region.boundingRect());
@@ -156,12 +161,38 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
         }
         return;
     }
-    // The strokes drawn again, in order, as the raster got them: at the printer's resolution.
     p.save();
     for (const QRect& r : region) p.fillRect(r, Qt::white);
+    strokeRecord(p, *all, std::nullopt);
+    p.restore();
+}
+
+void Canvas::paintStrokesForPage(QPainter& p, const Raster::Strokes& strokes,
+                                 const std::optional<QRectF>& reach)
+{
+    p.save();
+    strokeRecord(p, strokes, reach);
+    p.restore();
+}
+
+void Canvas::strokeRecord(QPainter& p, const Raster::Strokes& strokes,
+                          const std::optional<QRectF>& reach)
+{
+    // The strokes drawn again, in order, as the raster got them: at the printer's resolution.
     p.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    for (const Raster::Stroke& s : *all) {
+    for (const Raster::Stroke& s : strokes) {
+        if (reach) {
+            // The round cap reaches half the width past each end; antialiasing touches the
+            // pixel beyond: a canvas pixel more is more than any device pixel at any scale
+            // of one or more.
+            const float m = s.width / 2 + 1;
+            if (std::max(s.x1, s.x2) + m < reach->left() ||
+                std::min(s.x1, s.x2) - m > reach->right() ||
+                std::max(s.y1, s.y2) + m < reach->top() ||
+                std::min(s.y1, s.y2) - m > reach->bottom())
+                continue;
+        }
         pen.setColor(QColor::fromRgba(s.color));
         pen.setWidthF(s.width);
         p.setPen(pen);
@@ -170,7 +201,6 @@ void Canvas::paintRasterForPage(QPainter& p, const QRegion& region) const
         else
             p.drawLine(QLineF(s.x1, s.y1, s.x2, s.y2));
     }
-    p.restore();
 }
 
 void Canvas::paintEvent(QPaintEvent* e)

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "runtime/page/paint_target.h"
@@ -82,6 +83,17 @@ public:
     // drawn again and the labels as text, at the page's resolution.
     void paintForPage(QPainter& p, const PaintTarget& target) const override;
 
+    // The two layers of a page's drawing area apart, for a picture whose strokes are drawn in
+    // bands on several threads: paintContents for a page is the strokes (on white), then the
+    // items. The strokes from their record, in order, as the page draws them; only those whose
+    // ink may reach `reach` (canvas pixels) when it is given. Reads nothing of any canvas, so
+    // that any thread may draw its own band.
+    static void paintStrokesForPage(QPainter& p, const Raster::Strokes& strokes,
+                                    const std::optional<QRectF>& reach = std::nullopt);
+    // The items alone, bottom to top, as paintContents draws them over the raster: on the
+    // window's thread only (fonts, pictures).
+    void paintItems(QPainter& p, const QRegion& region, const PaintTarget& target) const;
+
     // Called by items; accumulates the area that needs painting and asks for one repaint.
     void markDirty(const QRectF& r);
     // The area changed and not yet painted, as at most kDirtyRects rectangles.
@@ -113,6 +125,11 @@ private:
         return item;
     }
     void paintRasterForPage(QPainter& p, const QRegion& region) const;
+    // paintStrokesForPage's drawing, leaving the painter's pen and smoothing as it drew: in
+    // the page's one saved state with its paper, so that a page's vectors stay grouped as
+    // they were.
+    static void strokeRecord(QPainter& p, const Raster::Strokes& strokes,
+                             const std::optional<QRectF>& reach);
     void paintRasterForScreen(QPainter& p, const QRegion& region) const;
     Item* itemAt(QPointF p) const;
     void setFocusFrame(bool shown);
