@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -52,14 +53,23 @@ void paintArea(QPainter& p, const rt::Canvas& canvas, qreal scale)
 }
 
 // Runs job(0) .. job(count - 1), each once, on up to `threads` threads, the caller's among
-// them, and returns when all are done. The jobs are taken in order as threads come free, so
-// that a band of many strokes does not hold up the ones behind it.
+// them, and returns when all are done; false when a job failed for want of memory. The jobs
+// are taken in order as threads come free, so that a band of many strokes does not hold up
+// the ones behind it.
 template <class Job>
-void runInParallel(int count, int threads, const Job& job)
+bool runInParallel(int count, int threads, const Job& job)
 {
     std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
     auto work = [&] {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            // Out of memory on a thread of its own would end the program: the export fails.
+            try {
+                job(i);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
     };
     std::vector<std::jthread> helpers;
     try {
@@ -68,7 +78,9 @@ void runInParallel(int count, int threads, const Job& job)
         // No more threads to be had: those there are, this one among them, do all the jobs.
     }
     work();
-}  // the helpers join here
+    for (std::jthread& t : helpers) t.join();
+    return !failed;
+}
 
 int defaultThreads() { return std::clamp(QThread::idealThreadCount(), 1, kMaxThreads); }
 
@@ -162,11 +174,12 @@ QByteArray pngOf(const QImage& picture, int threads)
     if (img.isNull()) return QByteArray();
     const int bands = (img.height() + kEncodeRows - 1) / kEncodeRows;
     std::vector<Deflated> parts(static_cast<size_t>(bands));
-    runInParallel(bands, threads, [&](int b) {
+    const bool done = runInParallel(bands, threads, [&](int b) {
         parts[size_t(b)] = deflateRows(img, b * kEncodeRows,
                                        std::min(img.height(), (b + 1) * kEncodeRows),
                                        b + 1 == bands);
     });
+    if (!done) return QByteArray();
     QByteArray out;
     out.append("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -198,7 +211,7 @@ QByteArray pngOf(const QImage& picture, int threads)
 
 }  // namespace
 
-void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands)
+bool drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands)
 {
     const int rows = std::max(bands.rows, 1);
     const int count = (kH + rows - 1) / rows;
@@ -208,7 +221,7 @@ void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const
     const int w = image.width(), h = image.height();
     const qsizetype stride = image.bytesPerLine();
     const QImage::Format format = image.format();
-    runInParallel(count, std::max(bands.threads, 1), [&](int b) {
+    return runInParallel(count, std::max(bands.threads, 1), [&](int b) {
         // Whole canvas pixels: the band's edges are whole device rows at any whole scale.
         const QRect band(0, b * rows, kW, std::min(rows, kH - b * rows));
         QImage view(pixels, w, h, stride, format);
@@ -284,7 +297,7 @@ QImage pngImageOf(const rt::Canvas& canvas, const std::optional<Bands>& bands)
     const std::optional<rt::Raster::Strokes> strokes =
         bands ? canvas.raster().strokes() : std::nullopt;
     if (strokes) {
-        drawStrokesInBands(img, *strokes, *bands);
+        if (!drawStrokesInBands(img, *strokes, *bands)) return QImage();
         QPainter p(&img);
         p.scale(kPngScale, kPngScale);
         const QRect area(0, 0, kW, kH);

@@ -56,8 +56,8 @@ inline constexpr int kBandRows = 40;
 inline constexpr int kMaxThreads = 8;
 Bands defaultBands();
 // The strokes drawn onto `image`, kPngScale times the canvas's pixels, as a page draws them
-// over its paper.
-void drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands);
+// over its paper; false when memory ran out for a band, which is then left undrawn.
+bool drawStrokesInBands(QImage& image, const rt::Raster::Strokes& strokes, const Bands& bands);
 // Drawn in bands, the items on top; without bands the whole area is drawn by one painter, as
 // a page is. The pixels are the same.
 QImage pngImageOf(const rt::Canvas& canvas, const std::optional<Bands>& bands = defaultBands());
