@@ -6,6 +6,8 @@
 #include <QSemaphore>
 #include <atomic>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <malloc.h>
 #include <unordered_set>
@@ -116,13 +118,60 @@ bool unpackSnapshot(WindowSnapshot& s, QThreadPool* pool)
 
 bool snapshotPacked(const WindowSnapshot& s) { return !s.packedPixels.isEmpty(); }
 
+namespace {
+
+// The pieces of the record already counted: a set of addresses with open addressing, since a
+// long lesson's record has tens of thousands of pieces and the history counts them on every
+// step, undo and redo; a node per address would cost more than the counting.
+class AddressSet {
+public:
+    explicit AddressSet(size_t expected) { slots_.assign(std::bit_ceil(2 * expected + 16), nullptr); }
+    // False when the address was there already.
+    bool insert(const void* p)
+    {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == p) return false;
+            if (!slots_[i]) {
+                slots_[i] = p;
+                ++used_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static size_t hash(const void* p)
+    {
+        // Heap blocks are 16-byte aligned: the low bits say nothing.
+        const auto v = reinterpret_cast<uintptr_t>(p) >> 4;
+        return size_t(v * 0x9E3779B97F4A7C15ull >> 16);
+    }
+    void grow()
+    {
+        std::vector<const void*> old(slots_.size() * 2, nullptr);
+        old.swap(slots_);
+        used_ = 0;
+        for (const void* p : old)
+            if (p) insert(p);
+    }
+    std::vector<const void*> slots_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
 size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
 {
     // What a heap block costs beside what it holds.
     constexpr size_t kBlock = 16;
     size_t bytes = 0;
     std::unordered_set<qint64> images;
-    std::unordered_set<const void*> pieces;
+    size_t expected = 0;
+    for (const WindowSnapshot* s : all)
+        expected = std::max(expected, s->raster.pieces.size() + s->raster.background.pieces.size());
+    AddressSet pieces(expected);
     auto image = [&](const QImage& img) {
         if (!img.isNull() && images.insert(img.cacheKey()).second)
             bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0)) + kBlock;
@@ -136,7 +185,7 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
         for (size_t i = list.size(); i-- > 0;) {
             const auto& piece = list[i];
             if (!piece) continue;
-            if (!pieces.insert(piece.get()).second) break;
+            if (!pieces.insert(piece.get())) break;
             // The piece, its control block and its segments.
             bytes += piece->capacity() * sizeof(rt::Raster::Stroke) + 64 + kBlock;
         }
