@@ -131,16 +131,16 @@ int wholePixelRatio(const QPainter& p)
     return int(dpr);
 }
 
-// Fills a rectangle given in device pixels from the painter's origin, a few dozen rows at a
-// time: the raster engine hands a fill of many rows to its thread pool in slices, which for a
-// line a pixel or two wide costs far more in waking threads than the fill itself.
+// Fills a rectangle given in device pixels from the painter's origin, under a hundred rows at
+// a time: the raster engine hands a fill of 96 rows or more to its thread pool in slices,
+// which for a line a pixel or two wide costs far more in waking threads than the fill itself.
 void fillDevicePixels(QPainter& p, const QRectF& r, const QBrush& brush)
 {
     const QTransform world = p.worldTransform();
     const qreal dpr = p.device()->devicePixelRatio();
     p.setWorldTransform(QTransform(1 / dpr, 0, 0, 1 / dpr, world.dx(), world.dy()));
     p.setRenderHint(QPainter::Antialiasing, false);
-    constexpr double kRows = 48;
+    constexpr double kRows = 95;
     for (double y = r.top(); y < r.bottom(); y += kRows)
         p.fillRect(QRectF(r.left(), y, r.width(), std::min(kRows, r.bottom() - y)), brush);
     p.setWorldTransform(world);
