@@ -74,6 +74,17 @@ void frame(Form1& f)
     }
 }
 
+// An action timed to its frame.
+template <class Action>
+void timed(Form1& f, Times& into, Action action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    frame(f);
+    into.add(t);
+}
+
 // What the window does between two key repeats or two strokes: its events, then the rest of
 // the interval idle, as a user's pace leaves it.
 void pause(int ms)
@@ -106,10 +117,7 @@ int main(int argc, char** argv)
     // The floor: the same synchronous repaint with nothing else, as a click on a button that
     // changes no step costs.
     for (int i = 0; i < 200; ++i) {
-        QElapsedTimer t;
-        t.start();
-        frame(f);
-        floor.add(t);
+        timed(f, floor, [] {});
     }
     long most = start;
     // Short strokes spread over the canvas, every one changing its own pixels; four moves
@@ -145,48 +153,28 @@ int main(int argc, char** argv)
     int undoPacked = 0, redoPacked = 0;
     for (int i = 0; i < chain; ++i) {
         if (f.history.nextUndo() && snapshotPacked(*f.history.nextUndo())) ++undoPacked;
-        QElapsedTimer t;
-        t.start();
-        f.Undo();
-        frame(f);
-        undo.add(t);
+        timed(f, undo, [&] { f.Undo(); });
         pause(33);  // a held key's repeat
     }
     for (int i = 0; i < chain; ++i) {
         if (f.history.nextRedo() && snapshotPacked(*f.history.nextRedo())) ++redoPacked;
-        QElapsedTimer t;
-        t.start();
-        f.Redo();
-        frame(f);
-        redo.add(t);
+        timed(f, redo, [&] { f.Redo(); });
         pause(33);
     }
     // A chain faster than any key repeats: the states reached are made whole on the window's
     // thread, the worker not having reached them.
     pause(200);
     for (int i = 0; i < chain; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f.Undo();
-        frame(f);
-        fastUndo.add(t);
+        timed(f, fastUndo, [&] { f.Undo(); });
         QApplication::processEvents();
     }
     for (int i = 0; i < chain; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f.Redo();
-        frame(f);
-        fastRedo.add(t);
+        timed(f, fastRedo, [&] { f.Redo(); });
         QApplication::processEvents();
     }
     // The grid on and off, over the strokes.
     for (int i = 0; i < 2 * chain; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f.Command4->click();
-        frame(f);
-        grid.add(t);
+        timed(f, grid, [&] { f.Command4->click(); });
         pause(33);
     }
     // The initial screen, each time after a stroke in memo mode, so that there is something
@@ -198,11 +186,7 @@ int main(int argc, char** argv)
         mouse(f, QEvent::MouseMove, x + 30, y + 20, Qt::LeftButton);
         mouse(f, QEvent::MouseButtonRelease, x + 30, y + 20, Qt::NoButton);
         pause(33);
-        QElapsedTimer t;
-        t.start();
-        f.Command1->click();
-        frame(f);
-        initial.add(t);
+        timed(f, initial, [&] { f.Command1->click(); });
         pause(33);
     }
     // Undo and redo in turn, as fast as the events come: the budget holds through them too.

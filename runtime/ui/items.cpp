@@ -118,13 +118,14 @@ QPainterPath traceDark(const QImage& img)
 }
 
 
+bool whole(double v) { return v == std::floor(v); }
+
 // The painter's pixel ratio when it is a whole number and its origin is on a whole device
 // pixel, so that canvas pixels cover whole device pixels; 0 otherwise.
 int wholePixelRatio(const QPainter& p)
 {
     const QTransform world = p.worldTransform();
     const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1;
-    const auto whole = [](double v) { return v == std::floor(v); };
     if (world.type() > QTransform::TxTranslate || dpr < 1 || dpr > 8 || !whole(dpr) ||
         !whole(world.dx() * dpr) || !whole(world.dy() * dpr))
         return 0;
@@ -154,7 +155,6 @@ bool paintDotsOnPixels(QPainter& p, double x1, double y1, double x2, double y2, 
                        const QColor& color)
 {
     const int s = wholePixelRatio(p);
-    const auto whole = [](double v) { return v == std::floor(v); };
     if (!s || color.alpha() != 255 || !whole(x1) || !whole(y1) || !whole(x2) || !whole(y2) ||
         (x1 == x2) == (y1 == y2))
         return false;
