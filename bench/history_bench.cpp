@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history's memory and stalls on the real window: history_bench [strokes]
-// draws that many short, fast pen strokes (10,000 by default), then undoes a chain of steps and
-// redoes them, the keys repeated as a held key repeats, then once more as fast as the events
-// come; then switches the grid and goes to the initial screen. Each action is timed from its
-// event to the X server having taken the frame it shows: the canvas's synchronous repaint,
-// then a round trip to the server, which handles requests in order. The resident memory is
-// read as the strokes go. The press and first segment of every fifth stroke, which comes
+// draws that many short, fast pen strokes (10,000 by default), then undoes the steps the
+// history holds (up to 60) and redoes them, five times, the keys repeated as a held key
+// repeats, then five times as fast as the events come; then switches the grid and goes to the
+// initial screen. Each action is timed from its event to the X server having taken the frame
+// it shows: the window's posted events, its repaint of what the action changed among them,
+// then a round trip to the server, which handles requests in order. A full repaint of the
+// canvas is timed too, as the floor of an action that changes all of it. The resident memory
+// is read as the strokes go. The press and first segment of every fifth stroke, which comes
 // 30 ms after the last (a quick hand), are timed as handled, without their small repaint:
 // that segment draws on pixels the last step's state shares. Run it through bench/history.sh,
 // which gives it an X screen of 3840 x 2160 at the scale factors 1 and 2.
@@ -64,14 +66,28 @@ struct Times {
     }
 };
 
-// The frame shown: painted, flushed, and taken by the X server.
-void frame(Form1& f)
+// The X server has taken every request sent so far.
+void roundTrip()
 {
-    f.gamen->repaint();
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_connection_t* c = x11->connection();
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
+}
+
+// The frame an action shows: the events it posted, the update request among them that paints
+// and flushes what changed, and the server having taken it.
+void frame(Form1&)
+{
+    QCoreApplication::sendPostedEvents();
+    roundTrip();
+}
+
+// The whole canvas painted and shown.
+void fullFrame(Form1& f)
+{
+    f.gamen->repaint();
+    roundTrip();
 }
 
 // An action timed to its frame.
@@ -83,6 +99,19 @@ void timed(Form1& f, Times& into, Action action)
     action();
     frame(f);
     into.add(t);
+}
+
+// An undo or redo timed when it had a step to go to: past the end of the history it changes
+// nothing, and its frame is empty.
+template <class Action>
+void timedStep(Form1& f, Times& into, Action action)
+{
+    const size_t before = f.history.undoSteps();
+    QElapsedTimer t;
+    t.start();
+    action();
+    frame(f);
+    if (f.history.undoSteps() != before) into.add(t);
 }
 
 // What the window does between two key repeats or two strokes: its events, then the rest of
@@ -114,10 +143,12 @@ int main(int argc, char** argv)
                 int(f.gamen->raster().image().height()), start);
 
     Times floor, firstMove, release, undo, redo, fastUndo, fastRedo, grid, initial;
-    // The floor: the same synchronous repaint with nothing else, as a click on a button that
-    // changes no step costs.
+    // The floor: the whole canvas painted and shown, with nothing else.
     for (int i = 0; i < 200; ++i) {
-        timed(f, floor, [] {});
+        QElapsedTimer t;
+        t.start();
+        fullFrame(f);
+        floor.add(t);
     }
     long most = start;
     // Short strokes spread over the canvas, every one changing its own pixels; four moves
@@ -150,27 +181,37 @@ int main(int argc, char** argv)
         }
     }
     pause(200);
-    int undoPacked = 0, redoPacked = 0;
-    for (int i = 0; i < chain; ++i) {
-        if (f.history.nextUndo() && snapshotPacked(*f.history.nextUndo())) ++undoPacked;
-        timed(f, undo, [&] { f.Undo(); });
-        pause(33);  // a held key's repeat
+    // Chains of undos to the history's start and redos back, rounds of them: the history
+    // holds fewer steps than a chain where the canvas is crowded.
+    int undoPacked = 0, redoPacked = 0, undoReached = 0, redoReached = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < chain; ++i) {
+            if (!f.history.nextUndo()) break;
+            ++undoReached;
+            if (snapshotPacked(*f.history.nextUndo())) ++undoPacked;
+            timedStep(f, undo, [&] { f.Undo(); });
+            pause(33);  // a held key's repeat
+        }
+        for (int i = 0; i < chain; ++i) {
+            if (!f.history.nextRedo()) break;
+            ++redoReached;
+            if (snapshotPacked(*f.history.nextRedo())) ++redoPacked;
+            timedStep(f, redo, [&] { f.Redo(); });
+            pause(33);
+        }
     }
-    for (int i = 0; i < chain; ++i) {
-        if (f.history.nextRedo() && snapshotPacked(*f.history.nextRedo())) ++redoPacked;
-        timed(f, redo, [&] { f.Redo(); });
-        pause(33);
-    }
-    // A chain faster than any key repeats: the states reached are made whole on the window's
+    // Chains faster than any key repeats: the states reached are made whole on the window's
     // thread, the worker not having reached them.
-    pause(200);
-    for (int i = 0; i < chain; ++i) {
-        timed(f, fastUndo, [&] { f.Undo(); });
-        QApplication::processEvents();
-    }
-    for (int i = 0; i < chain; ++i) {
-        timed(f, fastRedo, [&] { f.Redo(); });
-        QApplication::processEvents();
+    for (int round = 0; round < 5; ++round) {
+        pause(200);
+        for (int i = 0; i < chain && f.history.nextUndo(); ++i) {
+            timedStep(f, fastUndo, [&] { f.Undo(); });
+            QApplication::processEvents();
+        }
+        for (int i = 0; i < chain && f.history.nextRedo(); ++i) {
+            timedStep(f, fastRedo, [&] { f.Redo(); });
+            QApplication::processEvents();
+        }
     }
     // The grid on and off, over the strokes.
     for (int i = 0; i < 2 * chain; ++i) {
@@ -197,7 +238,7 @@ int main(int argc, char** argv)
     pause(200);
     const long end = residentKiB();
     most = std::max(most, end);
-    floor.print("repaint alone (the floor)");
+    floor.print("whole canvas repainted (the floor)");
     firstMove.print("a stroke's press and first segment");
     release.print("release past the budget");
     undo.print("undo, a chain at key repeat");
@@ -207,7 +248,7 @@ int main(int argc, char** argv)
     grid.print("the grid's switch");
     initial.print("the initial screen");
     std::printf("states still packed when reached: %d of %d undos, %d of %d redos\n", undoPacked,
-                chain, redoPacked, chain);
+                undoReached, redoPacked, redoReached);
     std::printf("resident: %ld KiB at start, %ld KiB at most, %ld KiB at the end (%+ld KiB at "
                 "most over the start)\n",
                 start, most, end, most - start);

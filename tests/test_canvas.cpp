@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr) == qRgb(0, 255, 0), stroke);
     }
 
-    // A state of the raster taken and put back shows again, with its record, and the whole
-    // drawing area is repainted.
+    // A state of the raster taken and put back shows again, with its record; what is
+    // repainted is where the two differ, the segments of each, not the whole drawing area.
     void rasterStateComesBack()
     {
         Form1 f;
@@ -173,7 +173,10 @@ private slots:
         const QImage img = paintAll(f, dpr);
         QCOMPARE(img.pixel(QPoint(740, 30) * dpr), qRgb(0, 255, 0));
         QCOMPARE(img.pixel(QPoint(650, 610) * dpr), qRgb(255, 255, 255));
-        QCOMPARE(f.gamen->dirtyRegion(), QRegion(0, 0, 802, 626));
+        const QRegion dirty = f.gamen->dirtyRegion();
+        QVERIFY(dirty.contains(QRect(696, 26, 88, 8)));
+        QVERIFY(dirty.contains(QRect(596, 606, 108, 8)));
+        QVERIFY(!dirty.contains(QPoint(400, 300)));
     }
 
     // Every change is repainted, also those made after the repaint was asked for, and the

@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("width 3 up at 2x") << QLineF(61, 80, 61, 9) << 3 << 2.0 << all;
         QTest::newRow("part at 2x") << QLineF(0, 25, 120, 25) << 1 << 2.0 << QRect(37, 13, 21, 30);
         QTest::newRow("part, backwards, 3x") << QLineF(119, 60, 0, 60) << 1 << 3.0 << QRect(50, 50, 9, 20);
+        // Longer than the strip the dots are copied from.
+        QTest::newRow("across 3x, whole canvas") << QLineF(0, 50, 800, 50) << 1 << 3.0 << QRect(0, 0, 800, 90);
+        QTest::newRow("up 4x, whole canvas") << QLineF(75, 624, 75, 0) << 1 << 4.0 << QRect(0, 0, 120, 625);
     }
     void dotsMatchTheDashes()
     {
@@ -64,7 +67,8 @@ private slots:
         l->setColor(QColor(kGrey));
         l->setEnds(line.x1(), line.y1(), line.x2(), line.y2());
         auto paint = [&](rt::PaintTarget::Medium medium) {
-            QImage img(int(120 * dpr), int(90 * dpr), QImage::Format_RGB32);
+            const QRect area = QRect(0, 0, 120, 90) | clip;
+            QImage img(int(area.width() * dpr), int(area.height() * dpr), QImage::Format_RGB32);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::white);
             QPainter p(&img);

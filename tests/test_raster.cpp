@@ -2,6 +2,7 @@
 // The raster on its own, with no window: its pixels, the record of what was painted, the
 // background picture, and the snapshots a history keeps.
 #include <QTest>
+#include <optional>
 #include <vector>
 
 #include "runtime/ui/raster.h"
@@ -25,8 +26,8 @@ class TestRaster : public QObject {
     Q_OBJECT
 private slots:
     // Whoever shows the raster hears of every change to its pixels, and of nothing else: a
-    // segment's own area, the whole raster for a clear or a restore; a segment that paints
-    // nothing, a background taken or put back changes no pixel.
+    // segment's own area, the whole raster for a clear; a segment that paints nothing, a
+    // background taken or put back, the state it shows put back changes no pixel.
     void changesAreReported_data()
     {
         QTest::addColumn<QString>("step");
@@ -35,7 +36,7 @@ private slots:
         QTest::newRow("segment") << QStringLiteral("s") << QRectF(94.5, 94.5, 211, 11);
         QTest::newRow("segment off the raster") << QStringLiteral("o") << QRectF();
         QTest::newRow("clear") << QStringLiteral("c") << all;
-        QTest::newRow("restore") << QStringLiteral("r") << all;
+        QTest::newRow("restore of the same") << QStringLiteral("r") << QRectF();
         QTest::newRow("to background") << QStringLiteral("b") << QRectF();
         QTest::newRow("background back") << QStringLiteral("k") << QRectF();
     }
@@ -232,6 +233,62 @@ private slots:
         ahead.paintSegment(20, 20, 30, 30, 2, Qt::red);
         plain.paintSegment(20, 20, 30, 30, 2, Qt::red);
         QCOMPARE(ahead.image(), plain.image());
+    }
+
+    // A state put back is reported where its pixels may differ from the raster's, and only
+    // there when both records are whole over one background: an undo of a stroke repaints the
+    // stroke's area, not the canvas.
+    void restoreReportsWhatDiffers_data()
+    {
+        QTest::addColumn<QString>("steps");  // before the restore; see below
+        QTest::addColumn<bool>("whole");     // the whole raster reported
+        // a/b: a stroke; s: the state to put back is taken; k: another state taken, which
+        // u puts back (an undo before a redo); c: clear; g: to background;
+        // d: another pixel ratio; m: many segments
+        QTest::newRow("a stroke undone") << QStringLiteral("a s b") << false;
+        QTest::newRow("a stroke redone") << QStringLiteral("a k b s u") << false;
+        QTest::newRow("back to white") << QStringLiteral("s a b") << false;
+        QTest::newRow("over a clear") << QStringLiteral("a s c b") << false;
+        QTest::newRow("both over one background") << QStringLiteral("a g b s a") << false;
+        QTest::newRow("over another background") << QStringLiteral("a s g b") << true;
+        QTest::newRow("another pixel ratio") << QStringLiteral("a s d b") << true;
+        QTest::newRow("too many segments") << QStringLiteral("a s m") << true;
+    }
+    void restoreReportsWhatDiffers()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, whole);
+        rt::Raster r(kSize);
+        std::optional<rt::Raster::State> state, kept;
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"a") r.paintSegment(100, 100, 300, 140, 6, Qt::red);
+            if (step == u"b") r.paintSegment(500, 400, 520, 300, 9, Qt::blue);
+            if (step == u"s") state = r.snapshot();
+            if (step == u"k") kept = r.snapshot();
+            if (step == u"u") r.restore(*kept);
+            if (step == u"c") r.clear();
+            if (step == u"g") r.toBackground();
+            if (step == u"d") r.setDpr(2);
+            if (step == u"m") paintRow(r, 5000, 200);
+        }
+        QVERIFY(state);
+        const QImage before = r.image().copy();
+        QRegion heard;
+        bool all = false;
+        r.setChangeHook([&](const QRectF& area) {
+            all |= area == QRectF(QPointF(0, 0), QSizeF(kSize));
+            heard += rt::deviceRect(area, before.devicePixelRatio()).toAlignedRect();
+        });
+        r.restore(*state);
+        QCOMPARE(all, whole);
+        const QImage& after = r.image();
+        if (after.size() != before.size()) return;
+        int outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y) && !heard.contains(QPoint(x, y)))
+                    ++outside;
+        QCOMPARE(outside, 0);
     }
 
     // Another pixel ratio keeps what is drawn, at the new size.

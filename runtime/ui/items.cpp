@@ -147,10 +147,36 @@ void fillDevicePixels(QPainter& p, const QRectF& r, const QBrush& brush)
     p.setWorldTransform(world);
 }
 
+// A strip of dots, one dot and one gap repeated, longer than a line across the canvas at
+// scale 2; made once for a colour and a dot's size, in each direction.
+const QImage& dotStrip(bool across, int dot, QRgb ink)
+{
+    struct Strip {
+        int dot = 0;
+        QRgb ink = 0;
+        QImage img;
+    };
+    thread_local Strip strips[2];
+    Strip& s = strips[across ? 1 : 0];
+    if (s.img.isNull() || s.dot != dot || s.ink != ink) {
+        const int period = 2 * dot;
+        const int length = period * ((2048 + period - 1) / period);
+        QImage img(across ? length : dot, across ? dot : length,
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        for (int i = 0; i < length; ++i)
+            if (i % period < dot)
+                for (int j = 0; j < dot; ++j) img.setPixel(across ? i : j, across ? j : i, ink);
+        s = {dot, ink, std::move(img)};
+    }
+    return s.img;
+}
+
 // A dotted horizontal or vertical line on the screen, at a whole pixel ratio, with whole ends:
-// the dots land on whole device pixels, and a fill with a texture of one dot and one gap puts
-// them exactly where the painter's dashes would, in a fraction of the time (a grid has
-// thousands of dots). False when the painter is not in that case; nothing is painted then.
+// the dots land on whole device pixels, and copies from a strip of dots put them exactly where
+// the painter's dashes would, in a fraction of the time (a grid has thousands of dots; a fill
+// with a texture of one dot costs a pass for each row of a line down the canvas, five times the
+// copy). False when the painter is not in that case; nothing is painted then.
 bool paintDotsOnPixels(QPainter& p, double x1, double y1, double x2, double y2, int width,
                        const QColor& color)
 {
@@ -164,18 +190,24 @@ bool paintDotsOnPixels(QPainter& p, double x1, double y1, double x2, double y2, 
     // The pen's band across the line, on whole pixels as the painter's stroke has it.
     const double before = (width % 2) ? (width - 1) / 2.0 : width / 2.0;
     // The dashes start at the line's first end and run towards its second.
-    const double origin = to > from ? from * s : from * s - dot;
-    QImage tex(across ? period : 1, across ? 1 : period, QImage::Format_ARGB32_Premultiplied);
-    tex.fill(Qt::transparent);
-    const QRgb ink = color.rgba();
-    for (int i = 0; i < dot; ++i) tex.setPixel(across ? i : 0, across ? 0 : i, ink);
-    QBrush brush(tex);
-    brush.setTransform(across ? QTransform::fromTranslate(origin, 0)
-                              : QTransform::fromTranslate(0, origin));
-    const double lo = std::min(from, to) * s, hi = std::max(from, to) * s;
-    const double top = (at - before) * s;
-    fillDevicePixels(p, across ? QRectF(lo, top, hi - lo, dot) : QRectF(top, lo, dot, hi - lo),
-                     brush);
+    const int origin = int(to > from ? from * s : from * s - dot);
+    const int lo = int(std::min(from, to) * s), hi = int(std::max(from, to) * s);
+    const int top = int((at - before) * s);
+    const QImage& strip = dotStrip(across, dot, color.rgba());
+    const int length = across ? strip.width() : strip.height();
+    const QTransform world = p.worldTransform();
+    p.setWorldTransform(QTransform(1.0 / s, 0, 0, 1.0 / s, world.dx(), world.dy()));
+    for (int t = lo; t < hi;) {
+        // Where in the strip the dots are in step with the line's.
+        const int phase = ((t - origin) % period + period) % period;
+        const int n = std::min(length - phase, hi - t);
+        if (across)
+            p.drawImage(QRect(t, top, n, dot), strip, QRect(phase, 0, n, dot));
+        else
+            p.drawImage(QRect(top, t, dot, n), strip, QRect(0, phase, dot, n));
+        t += n;
+    }
+    p.setWorldTransform(world);
     return true;
 }
 

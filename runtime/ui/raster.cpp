@@ -85,11 +85,17 @@ QRectF Raster::paintSegment(double x1, double y1, double x2, double y2, double w
             drop();
         }
     }
-    const double m = w / 2.0 + 1.5;
-    const QRectF area(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
-                      QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
+    const QRectF area = segmentArea(x1, y1, x2, y2, w);
     changed(area);
     return area;
+}
+
+QRectF Raster::segmentArea(double x1, double y1, double x2, double y2, double w)
+{
+    // Half the width, and the antialiased edge's pixel beyond it.
+    const double m = w / 2.0 + 1.5;
+    return QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m),
+                  QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m));
 }
 
 void Raster::clear()
@@ -217,8 +223,36 @@ QImage Raster::takeAhead()
     return std::move(a->copy);
 }
 
+bool Raster::markDifference(const State& s) const
+{
+    // Both records whole, at one pixel ratio, over one background picture: the pixels of each
+    // are that picture (white without one) and their record's segments, in order.
+    if (!complete_ || !s.complete || s.dpr != dpr_) return false;
+    const auto key = [](const std::optional<QImage>& img) { return img ? img->cacheKey() : 0; };
+    if (key(background_) != key(s.background.image) || bgPieces_ != s.background.pieces)
+        return false;
+    size_t shared = 0;
+    while (shared < pieces_.size() && shared < s.pieces.size() &&
+           pieces_[shared] == s.pieces[shared])
+        ++shared;
+    size_t segments = tail_.size();
+    for (size_t i = shared; i < pieces_.size(); ++i) segments += pieces_[i]->size();
+    for (size_t i = shared; i < s.pieces.size(); ++i) segments += s.pieces[i]->size();
+    // Past this, one whole repaint costs less than marking them.
+    if (segments > kMarkedSegments) return false;
+    const auto mark = [&](const Strokes& strokes) {
+        for (const Stroke& k : strokes) changed(segmentArea(k.x1, k.y1, k.x2, k.y2, k.width));
+    };
+    for (size_t i = shared; i < pieces_.size(); ++i) mark(*pieces_[i]);
+    mark(tail_);
+    for (size_t i = shared; i < s.pieces.size(); ++i) mark(*s.pieces[i]);
+    return true;
+}
+
 void Raster::restore(const State& s)
 {
+    // An undo of a stroke shows again only where that stroke was.
+    const bool marked = markDifference(s);
     ahead_.reset();
     image_ = s.image;
     white_ = s.white;
@@ -233,7 +267,7 @@ void Raster::restore(const State& s)
         dpr_ = s.dpr;
         setDpr(now);
     }
-    changed(QRectF(QPointF(0, 0), QSizeF(size_)));
+    if (!marked) changed(QRectF(QPointF(0, 0), QSizeF(size_)));
 }
 
 size_t Raster::byteCost(const State& s)

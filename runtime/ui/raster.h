@@ -68,6 +68,8 @@ public:
     {
         return paintSegment(x1, y1, x2, y2, drawWidth_, c);
     }
+    // The canvas-pixel area a recorded segment may have changed.
+    static QRectF segmentArea(double x1, double y1, double x2, double y2, double width);
     // Back to the background picture, or to white while there is none; the record with it.
     void clear();
     // The raster's current image becomes the background picture, its record with it.
@@ -95,6 +97,8 @@ public:
     // so that the next segment draws on that copy instead of copying them on the window's
     // thread. A change of the pixels before it (a clear, a restore) lets the copy go.
     void prepareToDraw();
+    // Tells as changed only the segments that differ from the state's when both records are
+    // whole over the same background picture; the whole raster otherwise.
     void restore(const State& s);
     // What a state holds, in bytes, counting the parts it shares with others in full: an upper
     // bound for a history that keeps a budget.
@@ -108,6 +112,10 @@ private:
     // The piece being written joins the shared ones, so that others may hold it.
     void seal() const;
     void drop();
+    // Tells the areas of the segments that make the raster's pixels and the state's differ;
+    // false, having told nothing, when they are not known or too many.
+    bool markDifference(const State& s) const;
+    static constexpr size_t kMarkedSegments = 4096;
 
     // The copy prepareToDraw() makes; shared with the worker that makes it.
     struct Ahead;
