@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCommonStyle>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -402,6 +405,68 @@ private slots:
         twin.setChecked(o->isChecked());
         plain.show();
         QCOMPARE(captionOf(&plain, &twin), enabled);
+    }
+
+    // The toolbar's indicators, copied from the first drawing of each look, are the platform
+    // style's own in every state, at 1x to 3x, but for the rounding of an antialiased edge
+    // laid once more over the background (a level or two in a few pixels); a scaled painter (a
+    // page) gets them drawn, not a copy stretched.
+    void indicatorsAsThePlatformDrawsThem_data()
+    {
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<qreal>("scale");
+        const int radio = QStyle::PE_IndicatorRadioButton, box = QStyle::PE_IndicatorCheckBox;
+        const int on = QStyle::State_Enabled | QStyle::State_On;
+        const int off = QStyle::State_Enabled | QStyle::State_Off;
+        QTest::newRow("option on 1x") << radio << on << 1.0 << 1.0;
+        QTest::newRow("option off 2x") << radio << off << 2.0 << 1.0;
+        QTest::newRow("option on 2x") << radio << on << 2.0 << 1.0;
+        QTest::newRow("option disabled 2x") << radio << int(QStyle::State_On) << 2.0 << 1.0;
+        QTest::newRow("option pressed 2x") << radio << (off | QStyle::State_Sunken) << 2.0 << 1.0;
+        QTest::newRow("option on 3x") << radio << on << 3.0 << 1.0;
+        QTest::newRow("box on 2x") << box << on << 2.0 << 1.0;
+        QTest::newRow("box off 1x") << box << off << 1.0 << 1.0;
+        QTest::newRow("option on, scaled 2.5") << radio << on << 1.0 << 2.5;
+    }
+    void indicatorsAsThePlatformDrawsThem()
+    {
+        QFETCH(int, element);
+        QFETCH(int, state);
+        QFETCH(qreal, dpr);
+        QFETCH(qreal, scale);
+        rt::ToolbarStyle toolbar;
+        QProxyStyle platform;
+        QStyleOptionButton opt;
+        opt.state = QStyle::State(state);
+        opt.palette = QApplication::palette();
+        opt.rect = QRect(5, 3, 13, 13);
+        auto draw = [&](const QStyle& style) {
+            QImage img(QSize(40, 30) * dpr * scale, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(QColor(kGreen));
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            // Twice: the second is the copy where one is made.
+            for (int i = 0; i < 2; ++i)
+                style.drawPrimitive(QStyle::PrimitiveElement(element), &opt, &p, nullptr);
+            return img;
+        };
+        const QImage copied = draw(toolbar), drawn = draw(platform);
+        QVERIFY(drawn != draw(QCommonStyle()));  // the indicator is there to be compared
+        QCOMPARE(copied.size(), drawn.size());
+        int most = 0, n = 0;
+        for (int y = 0; y < copied.height(); ++y)
+            for (int x = 0; x < copied.width(); ++x) {
+                const QRgb a = copied.pixel(x, y), b = drawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                most = std::max(most, d);
+                n += d > 0;
+            }
+        QVERIFY2(most <= 2, qPrintable(QStringLiteral("%1 levels apart in %2 pixels").arg(most).arg(n)));
     }
 };
 
