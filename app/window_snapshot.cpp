@@ -108,6 +108,7 @@ void overLatestPrint(WindowSnapshot& s, const rt::Raster& r)
     s.raster.pieces = b.pieces;
     s.raster.count = b.count;
     s.raster.complete = b.complete;
+    s.raster.base = b.base;
     s.packedPixels.clear();
     s.background = std::move(now);
 }

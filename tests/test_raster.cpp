@@ -244,7 +244,7 @@ private slots:
         QTest::addColumn<bool>("whole");     // the whole raster reported
         // a/b: a stroke; s: the state to put back is taken; k: another state taken, which
         // u puts back (an undo before a redo); c: clear; g: to background;
-        // d: another pixel ratio; m: many segments
+        // d: another pixel ratio, e: back to the first; m: many segments
         QTest::newRow("a stroke undone") << QStringLiteral("a s b") << false;
         QTest::newRow("a stroke redone") << QStringLiteral("a k b s u") << false;
         QTest::newRow("back to white") << QStringLiteral("s a b") << false;
@@ -252,6 +252,7 @@ private slots:
         QTest::newRow("both over one background") << QStringLiteral("a g b s a") << false;
         QTest::newRow("over another background") << QStringLiteral("a s g b") << true;
         QTest::newRow("another pixel ratio") << QStringLiteral("a s d b") << true;
+        QTest::newRow("to another pixel ratio and back") << QStringLiteral("a s d e") << true;
         QTest::newRow("too many segments") << QStringLiteral("a s m") << true;
     }
     void restoreReportsWhatDiffers()
@@ -269,6 +270,7 @@ private slots:
             if (step == u"c") r.clear();
             if (step == u"g") r.toBackground();
             if (step == u"d") r.setDpr(2);
+            if (step == u"e") r.setDpr(1);
             if (step == u"m") paintRow(r, 5000, 200);
         }
         QVERIFY(state);

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "runtime/ui/geometry.h"
@@ -31,13 +32,29 @@ QImage Raster::rescaled(const QImage& old) const
     return img;
 }
 
+namespace {
+// A picture no record explains, for State::base.
+quint64 newBase()
+{
+    static std::atomic<quint64> next{1};
+    return next++;
+}
+}  // namespace
+
 void Raster::setDpr(qreal dpr)
 {
     if (dpr <= 0) dpr = 1;
     dpr_ = dpr;
     ahead_.reset();
-    if (!image_.isNull()) image_ = rescaled(image_);
-    if (background_) background_ = rescaled(*background_);
+    // Scaled pixels are no longer those the record paints at this ratio.
+    if (!image_.isNull()) {
+        image_ = rescaled(image_);
+        base_ = newBase();
+    }
+    if (background_) {
+        background_ = rescaled(*background_);
+        bgBase_ = newBase();
+    }
 }
 
 const QImage& Raster::image() const
@@ -111,6 +128,7 @@ void Raster::clear()
     tail_.shrink_to_fit();
     count_ = bgCount_;
     complete_ = bgComplete_;
+    base_ = background_ ? bgBase_ : 0;
     changed(QRectF(QPointF(0, 0), QSizeF(size_)));
 }
 
@@ -123,11 +141,12 @@ void Raster::toBackground()
     bgPieces_ = pieces_;
     bgCount_ = count_;
     bgComplete_ = complete_;
+    bgBase_ = base_;
 }
 
 Raster::Background Raster::backgroundState() const
 {
-    return {background_, bgPieces_, bgCount_, bgComplete_, bgWhite_};
+    return {background_, bgPieces_, bgCount_, bgComplete_, bgWhite_, bgBase_};
 }
 
 void Raster::restoreBackground(const Background& b)
@@ -137,6 +156,7 @@ void Raster::restoreBackground(const Background& b)
     bgCount_ = b.count;
     bgComplete_ = b.complete;
     bgWhite_ = b.image && b.white;
+    bgBase_ = b.base;
 }
 
 std::optional<Raster::Strokes> Raster::strokes() const
@@ -168,7 +188,7 @@ void Raster::drop()
 Raster::State Raster::snapshot() const
 {
     seal();
-    return {image_, dpr_, white_, pieces_, count_, complete_, backgroundState()};
+    return {image_, dpr_, white_, pieces_, count_, complete_, base_, backgroundState()};
 }
 
 struct Raster::Ahead {
@@ -227,7 +247,7 @@ bool Raster::markDifference(const State& s) const
 {
     // Both records whole, at one pixel ratio, over one background picture: the pixels of each
     // are that picture (white without one) and their record's segments, in order.
-    if (!complete_ || !s.complete || s.dpr != dpr_) return false;
+    if (!complete_ || !s.complete || s.dpr != dpr_ || s.base != base_) return false;
     const auto key = [](const std::optional<QImage>& img) { return img ? img->cacheKey() : 0; };
     if (key(background_) != key(s.background.image) || bgPieces_ != s.background.pieces)
         return false;
@@ -260,6 +280,7 @@ void Raster::restore(const State& s)
     tail_.clear();
     count_ = s.count;
     complete_ = s.complete;
+    base_ = s.base;
     restoreBackground(s.background);
     // Taken at another pixel ratio (the window went to another screen): shown at this one.
     if (s.dpr != dpr_) {

@@ -144,6 +144,8 @@ private:
     size_t bgCount_ = 0;
     bool bgComplete_ = true;
     bool bgWhite_ = false;  // the picture is all white
+    quint64 base_ = 0;      // what the record was painted over, as State::base
+    quint64 bgBase_ = 0;
 };
 
 struct Raster::Background {
@@ -152,6 +154,7 @@ struct Raster::Background {
     size_t count = 0;
     bool complete = true;
     bool white = false;
+    quint64 base = 0;  // the pixels its record was painted over
 };
 
 struct Raster::State {
@@ -161,6 +164,9 @@ struct Raster::State {
     Pieces pieces;
     size_t count = 0;
     bool complete = true;
+    // The pixels the record was painted over: 0 for white, another value for each picture
+    // that no record explains (a raster scaled to another pixel ratio).
+    quint64 base = 0;
     Background background;
 };
 
