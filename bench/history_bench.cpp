@@ -101,19 +101,6 @@ void timed(Form1& f, Times& into, Action action)
     into.add(t);
 }
 
-// An undo or redo timed when it had a step to go to: past the end of the history it changes
-// nothing, and its frame is empty.
-template <class Action>
-void timedStep(Form1& f, Times& into, Action action)
-{
-    const size_t before = f.history.undoSteps();
-    QElapsedTimer t;
-    t.start();
-    action();
-    frame(f);
-    if (f.history.undoSteps() != before) into.add(t);
-}
-
 // What the window does between two key repeats or two strokes: its events, then the rest of
 // the interval idle, as a user's pace leaves it.
 void pause(int ms)
@@ -182,21 +169,22 @@ int main(int argc, char** argv)
     }
     pause(200);
     // Chains of undos to the history's start and redos back, rounds of them: the history
-    // holds fewer steps than a chain where the canvas is crowded.
+    // holds fewer steps than a chain where the canvas is crowded. Only undos and redos that
+    // have a step to go to are timed.
     int undoPacked = 0, redoPacked = 0, undoReached = 0, redoReached = 0;
     for (int round = 0; round < 5; ++round) {
         for (int i = 0; i < chain; ++i) {
             if (!f.history.nextUndo()) break;
             ++undoReached;
             if (snapshotPacked(*f.history.nextUndo())) ++undoPacked;
-            timedStep(f, undo, [&] { f.Undo(); });
+            timed(f, undo, [&] { f.Undo(); });
             pause(33);  // a held key's repeat
         }
         for (int i = 0; i < chain; ++i) {
             if (!f.history.nextRedo()) break;
             ++redoReached;
             if (snapshotPacked(*f.history.nextRedo())) ++redoPacked;
-            timedStep(f, redo, [&] { f.Redo(); });
+            timed(f, redo, [&] { f.Redo(); });
             pause(33);
         }
     }
@@ -205,11 +193,11 @@ int main(int argc, char** argv)
     for (int round = 0; round < 5; ++round) {
         pause(200);
         for (int i = 0; i < chain && f.history.nextUndo(); ++i) {
-            timedStep(f, fastUndo, [&] { f.Undo(); });
+            timed(f, fastUndo, [&] { f.Undo(); });
             QApplication::processEvents();
         }
         for (int i = 0; i < chain && f.history.nextRedo(); ++i) {
-            timedStep(f, fastRedo, [&] { f.Redo(); });
+            timed(f, fastRedo, [&] { f.Redo(); });
             QApplication::processEvents();
         }
     }
