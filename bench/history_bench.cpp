@@ -77,7 +77,7 @@ void roundTrip()
 
 // The frame an action shows: the events it posted, the update request among them that paints
 // and flushes what changed, and the server having taken it.
-void frame(Form1&)
+void frame()
 {
     QCoreApplication::sendPostedEvents();
     roundTrip();
@@ -92,12 +92,12 @@ void fullFrame(Form1& f)
 
 // An action timed to its frame.
 template <class Action>
-void timed(Form1& f, Times& into, Action action)
+void timed(Times& into, Action action)
 {
     QElapsedTimer t;
     t.start();
     action();
-    frame(f);
+    frame();
     into.add(t);
 }
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         mouse(f, QEvent::MouseButtonRelease, x + 16, y + 12, Qt::NoButton);
-        frame(f);
+        frame();
         // Past the budget: once the history holds more steps than fit unpacked.
         if (i >= 200) release.add(t);
         QApplication::processEvents();
@@ -177,14 +177,14 @@ int main(int argc, char** argv)
             if (!f.history.nextUndo()) break;
             ++undoReached;
             if (snapshotPacked(*f.history.nextUndo())) ++undoPacked;
-            timed(f, undo, [&] { f.Undo(); });
+            timed(undo, [&] { f.Undo(); });
             pause(33);  // a held key's repeat
         }
         for (int i = 0; i < chain; ++i) {
             if (!f.history.nextRedo()) break;
             ++redoReached;
             if (snapshotPacked(*f.history.nextRedo())) ++redoPacked;
-            timed(f, redo, [&] { f.Redo(); });
+            timed(redo, [&] { f.Redo(); });
             pause(33);
         }
     }
@@ -193,17 +193,17 @@ int main(int argc, char** argv)
     for (int round = 0; round < 5; ++round) {
         pause(200);
         for (int i = 0; i < chain && f.history.nextUndo(); ++i) {
-            timed(f, fastUndo, [&] { f.Undo(); });
+            timed(fastUndo, [&] { f.Undo(); });
             QApplication::processEvents();
         }
         for (int i = 0; i < chain && f.history.nextRedo(); ++i) {
-            timed(f, fastRedo, [&] { f.Redo(); });
+            timed(fastRedo, [&] { f.Redo(); });
             QApplication::processEvents();
         }
     }
     // The grid on and off, over the strokes.
     for (int i = 0; i < 2 * chain; ++i) {
-        timed(f, grid, [&] { f.Command4->click(); });
+        timed(grid, [&] { f.Command4->click(); });
         pause(33);
     }
     // The initial screen, each time after a stroke in memo mode, so that there is something
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
         mouse(f, QEvent::MouseMove, x + 30, y + 20, Qt::LeftButton);
         mouse(f, QEvent::MouseButtonRelease, x + 30, y + 20, Qt::NoButton);
         pause(33);
-        timed(f, initial, [&] { f.Command1->click(); });
+        timed(initial, [&] { f.Command1->click(); });
         pause(33);
     }
     // Undo and redo in turn, as fast as the events come: the budget holds through them too.

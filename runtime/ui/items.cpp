@@ -8,12 +8,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/page/bold_outline.h"
 #include "runtime/ui/canvas.h"
+#include "runtime/ui/device_pixels.h"
 #include "runtime/ui/geometry.h"
 #include "runtime/ui/palette.h"
 
@@ -117,20 +117,7 @@ QPainterPath traceDark(const QImage& img)
     return path;
 }
 
-
 bool whole(double v) { return v == std::floor(v); }
-
-// The painter's pixel ratio when it is a whole number and its origin is on a whole device
-// pixel, so that canvas pixels cover whole device pixels; 0 otherwise.
-int wholePixelRatio(const QPainter& p)
-{
-    const QTransform world = p.worldTransform();
-    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1;
-    if (world.type() > QTransform::TxTranslate || dpr < 1 || dpr > 8 || !whole(dpr) ||
-        !whole(world.dx() * dpr) || !whole(world.dy() * dpr))
-        return 0;
-    return int(dpr);
-}
 
 // Fills a rectangle given in device pixels from the painter's origin, under a hundred rows at
 // a time: the raster engine hands a fill of 96 rows or more to its thread pool in slices,

@@ -6,7 +6,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyleOption>
-#include <cmath>
+
+#include "runtime/ui/device_pixels.h"
 
 namespace rt {
 
@@ -18,16 +19,10 @@ namespace {
 int copyRatio(const QPainter* p, const QStyleOption* opt)
 {
     if (!p || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) return 0;
-    const QTransform t = p->worldTransform();
-    const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 0;
-    if (t.type() > QTransform::TxTranslate || dpr < 1 || dpr > 8 || dpr != std::floor(dpr))
-        return 0;
-    const qreal x = (t.dx() + opt->rect.x()) * dpr, y = (t.dy() + opt->rect.y()) * dpr;
-    if (x != std::floor(x) || y != std::floor(y)) return 0;
     if (p->opacity() != 1 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
         return 0;
     if (opt->rect.isEmpty() || opt->rect.width() > 64 || opt->rect.height() > 64) return 0;
-    return int(dpr);
+    return wholePixelRatio(*p, opt->rect.topLeft());
 }
 
 }  // namespace
@@ -57,16 +52,15 @@ void ToolbarStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, Q
         pm.fill(Qt::transparent);
         QPainter pp(&pm);
         pp.setRenderHints(p->renderHints());
-        const QRect at(QPoint(0, 0), opt->rect.size());
-        if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt)) {
-            QStyleOptionButton copy = *b;
-            copy.rect = at;
+        // The option as it came, a button's or a plain one, moved to the copy's origin.
+        const auto drawAtOrigin = [&](auto copy) {
+            copy.rect = QRect(QPoint(0, 0), opt->rect.size());
             QProxyStyle::drawPrimitive(pe, &copy, &pp, w);
-        } else {
-            QStyleOption copy = *opt;
-            copy.rect = at;
-            QProxyStyle::drawPrimitive(pe, &copy, &pp, w);
-        }
+        };
+        if (const auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt))
+            drawAtOrigin(*b);
+        else
+            drawAtOrigin(*opt);
         pp.end();
         QPixmapCache::insert(key, pm);
     }
