@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 #include "app/accessibility.h"
@@ -99,6 +100,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
 
     buildToolbar();
     buildCanvas();
+    // The budget holds the window's own copies for its states too: the raster's copy made
+    // ahead, and the state the worker is making whole.
+    history.setReserved([this] {
+        return 2 * size_t(std::max<qsizetype>(gamen->raster().image().sizeInBytes(), 0));
+    });
     bindEvents();
     setFocusOrder();
     // The canvas has the focus at start, without its frame: a stray key (a clicker's, Space

@@ -74,6 +74,15 @@ public:
     size_t bytes() const { return measure_(all()); }
     size_t maxSteps() const { return maxSteps_; }
     size_t maxBytes() const { return maxBytes_; }
+    // Bytes the budget keeps for what its states cost outside the list (say, a copy of the
+    // present made ahead, or a state being made whole), asked at every trim: the states get
+    // the rest, though the newest always stays.
+    void setReserved(std::function<size_t()> reserved) { reserved_ = std::move(reserved); }
+    size_t budget() const
+    {
+        const size_t outside = reserved_ ? reserved_() : 0;
+        return outside < maxBytes_ ? maxBytes_ - outside : 0;
+    }
 
     void clear()
     {
@@ -180,13 +189,14 @@ private:
         const uint64_t newest = nextId_ - 1;
         // Before any state goes, those that pack at once do: a chain of undos or redos, faster
         // than the worker, leaves whole states behind it that were packed a moment before.
-        if (forms_.quickPack && bytes() > maxBytes_)
+        const size_t budget = this->budget();
+        if (forms_.quickPack && bytes() > budget)
             for (std::deque<Entry>* side : {&undo_, &redo_})
                 for (size_t i = 0; i + 1 < side->size(); ++i)
                     if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
         auto over = [&] {
             const size_t n = undo_.size() + redo_.size();
-            return n > 1 && (n > maxSteps_ || bytes() > maxBytes_);
+            return n > 1 && (n > maxSteps_ || bytes() > budget);
         };
         while (over()) {
             if (!undo_.empty() && undo_.front().id != newest)
@@ -200,6 +210,7 @@ private:
     Forms forms_;
     size_t maxSteps_;
     size_t maxBytes_;
+    std::function<size_t()> reserved_;
     uint64_t nextId_ = 1;
     std::deque<Entry> undo_;  // newest last
     std::deque<Entry> redo_;  // the next redo last

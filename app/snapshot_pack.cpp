@@ -168,6 +168,7 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
     constexpr size_t kBlock = 16;
     size_t bytes = 0;
     std::unordered_set<qint64> images;
+    std::unordered_set<const char*> packs;
     size_t expected = 0;
     for (const WindowSnapshot* s : all)
         expected = std::max(expected, s->raster.pieces.size() + s->raster.background.pieces.size());
@@ -200,7 +201,9 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
             record(s->scene->background.pieces);
         }
         bytes += sizeof(WindowSnapshot) + kBlock;
-        if (!s->packedPixels.isEmpty()) bytes += size_t(s->packedPixels.capacity()) + kBlock;
+        // States packed from one picture share its packed bytes.
+        if (!s->packedPixels.isEmpty() && packs.insert(s->packedPixels.constData()).second)
+            bytes += size_t(s->packedPixels.capacity()) + kBlock;
         bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line) + kBlock;
         bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF) + 2 * kBlock;
     }
@@ -235,11 +238,19 @@ void SnapshotHistory::changed()
 void SnapshotHistory::start(bool pack)
 {
     std::optional<Job> job = pack ? nextPack() : nextUnpack();
+    // A state whose picture was packed a moment ago (the grid's switch or a drag of the figure
+    // keeps the strokes as they were) takes that packed form at once: no worker packs the same
+    // picture again.
+    while (job && pack && quickPack(job->state)) {
+        finish(std::move(*job));
+        job = nextPack();
+    }
     if (!job) return;
+    const qint64 key = job->state.raster.image.cacheKey();
     Lane& lane = lanes_[pack];
     lane.running = true;
     QObject* context = &context_;
-    lane.pool.start([this, context, j = std::move(*job)]() mutable {
+    lane.pool.start([this, context, key, j = std::move(*job)]() mutable {
         QByteArray packed = j.state.packedPixels;
         if (j.pack)
             packSnapshot(j.state);
@@ -251,18 +262,21 @@ void SnapshotHistory::start(bool pack)
         malloc_trim(0);
         QMetaObject::invokeMethod(
             context,
-            [this, j = std::move(j), p = std::move(packed)]() mutable {
-                done(std::move(j), std::move(p));
+            [this, j = std::move(j), p = std::move(packed), key]() mutable {
+                done(std::move(j), std::move(p), key);
             },
             Qt::QueuedConnection);
     });
 }
 
-void SnapshotHistory::done(Job job, QByteArray packed)
+void SnapshotHistory::done(Job job, QByteArray packed, qint64 key)
 {
     const bool pack = job.pack;
     lanes_[pack].running = false;
-    if (!pack) remember(job.state, std::move(packed));
+    if (!pack)
+        remember(job.state.raster.image.cacheKey(), std::move(packed));
+    else if (snapshotPacked(job.state))
+        remember(key, job.state.packedPixels);
     finish(std::move(job));
     // What the finished job changed may give either way work.
     changed();
@@ -273,17 +287,20 @@ void SnapshotHistory::unpack(WindowSnapshot& s)
     if (!snapshotPacked(s)) return;
     QByteArray packed = s.packedPixels;
     // The window waits for this one: its bands are unpacked side by side.
-    if (unpackSnapshot(s, &bands_)) remember(s, std::move(packed));
+    if (unpackSnapshot(s, &bands_)) remember(s.raster.image.cacheKey(), std::move(packed));
 }
 
-void SnapshotHistory::remember(const WindowSnapshot& whole, QByteArray packed)
+void SnapshotHistory::remember(qint64 key, QByteArray packed)
 {
-    if (whole.raster.image.isNull() || packed.isEmpty()) return;
+    // A null picture's key is 0: a state whose unpacking failed has no picture to match.
+    if (packed.isEmpty() || key == 0) return;
+    for (const Packed& p : recent_)
+        if (p.key == key) return;
     // A few are enough for the states next to the present; the bytes they hold are held by
     // the packed states of the history too, or soon given up.
     constexpr size_t kRecent = 4;
     if (recent_.size() == kRecent) recent_.erase(recent_.begin());
-    recent_.push_back({whole.raster.image.cacheKey(), std::move(packed)});
+    recent_.push_back({key, std::move(packed)});
 }
 
 bool SnapshotHistory::quickPack(WindowSnapshot& s) const

@@ -36,10 +36,12 @@ protected:
 
 private:
     void start(bool pack);
-    void done(Job job, QByteArray packed);
-    void remember(const WindowSnapshot& whole, QByteArray packed);
+    // packed: an unpacked state's packed form; key: a packed state's picture's cache key.
+    void done(Job job, QByteArray packed, qint64 key);
+    // The packed form of the picture with that cache key.
+    void remember(qint64 key, QByteArray packed);
     bool quickPack(WindowSnapshot& s) const;
-    // The packed forms of the states unpacked last, by their pictures' cache keys.
+    // The packed forms of the pictures packed or unpacked last, by their cache keys.
     struct Packed {
         qint64 key;
         QByteArray pixels;

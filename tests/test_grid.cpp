@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "tools_testutil.h"
@@ -114,6 +117,71 @@ private slots:
         }
         QCOMPARE(f->st.gridOn, 0);
         QVERIFY(!rt::isBold(f->Command4));
+    }
+
+    // The screen paints what changed and keeps the rest: after the grid's switch over strokes
+    // and the figure, what it shows must be what a whole paint gives.
+    void screenShowsWhatAWholePaintGives_data()
+    {
+        QTest::addColumn<QString>("actions");
+        QTest::newRow("grid on") << "grid";
+        QTest::newRow("grid on and off") << "grid grid";
+        QTest::newRow("strokes, then the grid") << "strokes grid";
+        QTest::newRow("strokes under the grid, grid off") << "grid strokes grid";
+        QTest::newRow("p dragged over the grid") << "grid p";
+        QTest::newRow("ell turned over the grid, grid off") << "grid ell grid";
+        QTest::newRow("the initial screen over the grid") << "grid strokes initial";
+    }
+    void screenShowsWhatAWholePaintGives()
+    {
+        QFETCH(QString, actions);
+        auto shown = [&] {
+            // The update request, and a held move's pair if one waits.
+            for (int i = 0; i < 3; ++i) {
+                QApplication::processEvents();
+                QTest::qWait(5);
+            }
+        };
+        // What the window's backing store holds of the canvas, as the screen has it.
+        auto screen = [&] {
+            const QPoint at = f->gamen->mapTo(f.get(), QPoint(0, 0));
+            return f->screen()
+                ->grabWindow(f->winId(), at.x(), at.y(), f->gamen->width(), f->gamen->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        shown();
+        (void)screen();  // the first paint is whole
+        for (const QString& a : actions.split(u' ')) {
+            if (a == u"grid") {
+                QVERIFY(toolstest::click(f->Command4));
+            } else if (a == u"strokes") {
+                if (!f->Command3->isChecked()) QVERIFY(toolstest::click(f->Command3));
+                testutil::drag(*f, 40, 60, 500, 400, 12);
+                testutil::drag(*f, 700, 80, 120, 560, 12);
+            } else if (a == u"p" || a == u"ell") {
+                if (f->Command3->isChecked()) QVERIFY(toolstest::click(f->Command3));
+                const QLineF l = testutil::ends(f->Line1[a == u"p" ? figure::Line::P : figure::Line::Ell]);
+                const QPointF from = a == u"p" ? l.center() : l.p1();
+                testutil::drag(*f, from.x(), from.y(), from.x() + 60, from.y() + 35, 8);
+            } else if (a == u"initial") {
+                QVERIFY(toolstest::click(f->Command1));
+            }
+            shown();
+            const QImage whole = f->gamen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage now = screen();
+            QCOMPARE(now.size(), whole.size());
+            // An antialiased edge painted in parts rounds a level or three otherwise than in
+            // one piece; a pixel left from before is off by far more.
+            int differ = 0;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x) {
+                    const QRgb u = now.pixel(x, y), v = whole.pixel(x, y);
+                    differ += std::max({std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                                        std::abs(qBlue(u) - qBlue(v))}) > 4;
+                }
+            QVERIFY2(differ == 0, qPrintable(QStringLiteral("after %1: %2 pixels differ").arg(a).arg(differ)));
+        }
     }
 
     // The grid's switch is a step: undo gives back the button's check and what assistive

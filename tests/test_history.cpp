@@ -125,24 +125,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("steps");
         QTest::addColumn<size_t>("blockBytes");
+        QTest::addColumn<size_t>("heldOutside");
         QTest::addColumn<int>("kept");
         // 100 steps at most; 64 MB at most, with 3 MB a state that is 21 states.
-        QTest::newRow("count: 99 kept") << 99 << size_t(0) << 99;
-        QTest::newRow("count: 100 kept") << 100 << size_t(0) << 100;
-        QTest::newRow("count: 101, first dropped") << 101 << size_t(0) << 100;
-        QTest::newRow("count: 250") << 250 << size_t(0) << 100;
-        QTest::newRow("bytes: 3 MB states") << 40 << size_t(3) << 21;
-        QTest::newRow("bytes: one over the budget alone") << 3 << size_t(65) << 1;
+        QTest::newRow("count: 99 kept") << 99 << size_t(0) << size_t(0) << 99;
+        QTest::newRow("count: 100 kept") << 100 << size_t(0) << size_t(0) << 100;
+        QTest::newRow("count: 101, first dropped") << 101 << size_t(0) << size_t(0) << 100;
+        QTest::newRow("count: 250") << 250 << size_t(0) << size_t(0) << 100;
+        QTest::newRow("bytes: 3 MB states") << 40 << size_t(3) << size_t(0) << 21;
+        QTest::newRow("bytes: one over the budget alone") << 3 << size_t(65) << size_t(0) << 1;
+        // Copies held outside the list for its states take their part of the budget: 47 MB
+        // left is 15 states of 3 MB; with all of it held outside, the newest still stays.
+        QTest::newRow("bytes: 17 MB held outside") << 40 << size_t(3) << size_t(17) << 15;
+        QTest::newRow("bytes: all held outside") << 5 << size_t(3) << size_t(80) << 1;
     }
     void oldestStepsDropped()
     {
         QFETCH(int, steps);
         QFETCH(size_t, blockBytes);
+        QFETCH(size_t, heldOutside);
         QFETCH(int, kept);
         History<Block> h(measure);
+        h.setReserved([&] { return heldOutside << 20; });
         for (int i = 0; i < steps; ++i) h.record(block(i, blockBytes << 20));
         QCOMPARE(int(h.undoSteps()), kept);
-        QVERIFY(h.bytes() <= h.maxBytes() || kept == 1);
+        QVERIFY(h.bytes() + (heldOutside << 20) <= h.maxBytes() || kept == 1);
         // The newest steps are the ones left, oldest first.
         QCOMPARE(h.oldest()->step, steps - kept);
         int current = steps;
@@ -364,6 +371,14 @@ private Q_SLOTS:
         QVERIFY(packSnapshot(p));
         QVERIFY(p.raster.image.isNull());
         QVERIFY(snapshotBytes({&p}) < size_t(whole.sizeInBytes() / 20));
+        // States packed from one picture share its packed bytes, which count once; bytes of
+        // their own count each.
+        const WindowSnapshot sharing = p;
+        WindowSnapshot own = p;
+        own.packedPixels = QByteArray(p.packedPixels.constData(), p.packedPixels.size());
+        const size_t one = snapshotBytes({&p});
+        QVERIFY(snapshotBytes({&p, &sharing}) < one + size_t(p.packedPixels.size()));
+        QVERIFY(snapshotBytes({&p, &own}) >= one + size_t(p.packedPixels.size()));
         QVERIFY(unpackSnapshot(p));
         QCOMPARE(p.raster.image, whole);
         QVERIFY(!unpackSnapshot(p));
@@ -430,6 +445,9 @@ private Q_SLOTS:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Command3->click();  // memo: the left button inks
+        // The raster's copy made ahead and a state being made whole are the budget's too.
+        QCOMPARE(f.history.budget(),
+                 f.history.maxBytes() - 2 * size_t(f.gamen->raster().image().sizeInBytes()));
         std::vector<QImage> seen{f.gamen->raster().image()};
         auto stroke = [&](int i) {
             testutil::drag(f, 30 + 50 * i, 40 + 20 * i, 90 + 40 * i, 300 - 10 * i, 4);
@@ -460,6 +478,37 @@ private Q_SLOTS:
         // The window closes with a job under way: the worker ends first.
         stroke(12);
         f.Undo();
+    }
+
+    // Steps that keep the strokes as they were (the grid's switch, a drag of the figure) share
+    // the raster's picture: packed once, its bytes serve every state that holds it, and they
+    // count once. Noise packs to about its own size, so a packing each would show.
+    void onePictureIsPackedOnce()
+    {
+        WindowSnapshot s;
+        s.raster.image = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
+        quint32 x = 12345;
+        for (int y = 0; y < s.raster.image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(s.raster.image.scanLine(y));
+            for (int i = 0; i < s.raster.image.width(); ++i) {
+                x = x * 1664525u + 1013904223u;
+                line[i] = 0xff000000u | (x >> 8);
+            }
+        }
+        WindowSnapshot packed = s;
+        QVERIFY(packSnapshot(packed));
+        const size_t once = size_t(packed.packedPixels.size());
+        QVERIFY(once > size_t(s.raster.image.sizeInBytes()) / 2);
+        SnapshotHistory h;
+        for (int i = 0; i < 6; ++i) h.record(s);
+        QTRY_VERIFY(h.idle());
+        QVERIFY(snapshotPacked(*h.oldest()));
+        QVERIFY(!snapshotPacked(*h.nextUndo()));
+        QVERIFY2(h.bytes() < size_t(s.raster.image.sizeInBytes()) + 2 * once,
+                 qPrintable(QStringLiteral("%1 bytes for one picture of %2, packed %3")
+                                .arg(h.bytes())
+                                .arg(s.raster.image.sizeInBytes())
+                                .arg(once)));
     }
 };
 
