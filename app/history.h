@@ -151,6 +151,8 @@ public:
 protected:
     // After every change of what is kept: a record, an undo, a redo or a clear.
     virtual void changed() {}
+    // A state the budget let go, which ends here unless it is taken elsewhere.
+    virtual void dropped(State) {}
 
 private:
     struct Entry {
@@ -199,10 +201,10 @@ private:
             return n > 1 && (n > maxSteps_ || bytes() > budget);
         };
         while (over()) {
-            if (!undo_.empty() && undo_.front().id != newest)
-                undo_.pop_front();
-            else
-                redo_.pop_front();
+            std::deque<Entry>& side = !undo_.empty() && undo_.front().id != newest ? undo_ : redo_;
+            State gone = std::move(side.front().state);
+            side.pop_front();
+            dropped(std::move(gone));
         }
     }
 

@@ -219,6 +219,7 @@ SnapshotHistory::SnapshotHistory()
     // One worker each way: the jobs of a way come one after the other, each from the history
     // as it is then, and an unpack never waits behind a pack.
     for (Lane& lane : lanes_) lane.pool.setMaxThreadCount(1);
+    drops_.setMaxThreadCount(1);
 }
 
 SnapshotHistory::~SnapshotHistory()
@@ -227,6 +228,14 @@ SnapshotHistory::~SnapshotHistory()
     // posted to the context, goes with the context.
     for (Lane& lane : lanes_) lane.pool.waitForDone();
     bands_.waitForDone();
+    drops_.waitForDone();
+}
+
+void SnapshotHistory::dropped(WindowSnapshot s)
+{
+    // A state's pictures are megabytes each: handing their pages back to the system takes
+    // the window's thread a millisecond or more, so the last reference goes on a worker.
+    drops_.start([s = std::move(s)]() mutable { s = WindowSnapshot(); });
 }
 
 void SnapshotHistory::changed()

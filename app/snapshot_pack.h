@@ -33,6 +33,7 @@ public:
 
 protected:
     void changed() override;
+    void dropped(WindowSnapshot s) override;
 
 private:
     void start(bool pack);
@@ -55,4 +56,5 @@ private:
     };
     Lane lanes_[2];
     QThreadPool bands_;  // for an unpack the window waits for
+    QThreadPool drops_;  // where the states let go give their memory back
 };

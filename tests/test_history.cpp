@@ -158,6 +158,22 @@ private Q_SLOTS:
         QVERIFY(!h.canUndo());
     }
 
+    // What the budget lets go is handed over, oldest first, for its memory to go back
+    // elsewhere than on the window's thread.
+    void droppedStatesHandedOver()
+    {
+        struct Keeping : History<Block> {
+            using History<Block>::History;
+            std::vector<int> gone;
+            void dropped(Block b) override { gone.push_back(b.step); }
+        } h(measure);
+        for (int i = 0; i < 40; ++i) h.record(block(i, 3 << 20));
+        QCOMPARE(h.undoSteps(), size_t(21));
+        std::vector<int> expected(19);
+        for (int i = 0; i < 19; ++i) expected[size_t(i)] = i;
+        QCOMPARE(h.gone, expected);
+    }
+
     void sharedBytesCountOnce()
     {
         // Steps that do not change the shared block (a drag, the grid) cost their own record
