@@ -10,6 +10,7 @@
 // (nextJob), someone turns a copy of it elsewhere, and hands the copy back (finish), which
 // takes its place if that state is still kept. The states next to the present, the next undo
 // and the next redo, are wanted whole, so that going to them costs nothing; the others packed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -196,12 +197,31 @@ private:
             for (std::deque<Entry>* side : {&undo_, &redo_})
                 for (size_t i = 0; i + 1 < side->size(); ++i)
                     if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
-        auto over = [&] {
-            const size_t n = undo_.size() + redo_.size();
-            return n > 1 && (n > maxSteps_ || bytes() > budget);
+        // The states go in this order: the undos from the oldest, but the newest state; then
+        // the redos from the farthest. Dropping more never costs more bytes, so the fewest to
+        // drop is found by halving, a few measures however many states hold one picture and
+        // free nothing each (the grid's switches).
+        const size_t n = undo_.size() + redo_.size();
+        const size_t undoGoes = undo_.size() - (!undo_.empty() && undo_.back().id == newest ? 1 : 0);
+        auto over = [&](size_t k) {
+            const size_t left = n - k;
+            if (left <= 1) return false;
+            if (left > maxSteps_) return true;
+            std::vector<const State*> v;
+            v.reserve(left);
+            for (size_t i = std::min(k, undoGoes); i < undo_.size(); ++i) v.push_back(&undo_[i].state);
+            for (size_t i = k > undoGoes ? k - undoGoes : 0; i < redo_.size(); ++i)
+                v.push_back(&redo_[i].state);
+            return measure_(v) > budget;
         };
-        while (over()) {
-            std::deque<Entry>& side = !undo_.empty() && undo_.front().id != newest ? undo_ : redo_;
+        if (!over(0)) return;
+        size_t lo = 0, hi = n - 1;  // over(lo), !over(hi)
+        while (hi - lo > 1) {
+            const size_t mid = lo + (hi - lo) / 2;
+            (over(mid) ? lo : hi) = mid;
+        }
+        for (size_t k = 0; k < hi; ++k) {
+            std::deque<Entry>& side = k < undoGoes ? undo_ : redo_;
             State gone = std::move(side.front().state);
             side.pop_front();
             dropped(std::move(gone));

@@ -174,6 +174,27 @@ private Q_SLOTS:
         QCOMPARE(h.gone, expected);
     }
 
+    // States that share one block free nothing when one goes: finding how many must go takes
+    // a few measures, not one for every state dropped (a hundred states: a stall of
+    // milliseconds on the window's thread).
+    void fewMeasuresToFindWhatGoes()
+    {
+        int measures = 0;
+        History<Block> h([&](const std::vector<const Block*>& all) {
+            ++measures;
+            return measure(all);
+        });
+        const Block shared = block(0, 10 * MB);
+        for (int i = 0; i < 90; ++i) h.record({i, shared.data, false});
+        for (int i = 0; i < 5; ++i) h.record(block(90 + i, 10 * MB));
+        QCOMPARE(h.oldest()->step, 0);
+        measures = 0;
+        h.record(block(95, 10 * MB));  // now over: the 90 states of the shared block go
+        QVERIFY(h.bytes() <= h.maxBytes());
+        QCOMPARE(h.oldest()->step, 90);
+        QVERIFY2(measures <= 12, qPrintable(QString::number(measures)));
+    }
+
     void sharedBytesCountOnce()
     {
         // Steps that do not change the shared block (a drag, the grid) cost their own record
