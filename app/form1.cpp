@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtEndian>
-#include <algorithm>
 #include <cstring>
 
 #include "app/accessibility.h"
@@ -102,9 +101,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), toolbarStyle_(std::make_unique<
     buildCanvas();
     // The budget holds the window's own copies for its states too: the raster's copy made
     // ahead, and the state the worker is making whole.
-    history.setReserved([this] {
-        return 2 * size_t(std::max<qsizetype>(gamen->raster().image().sizeInBytes(), 0));
-    });
+    history.setReserved([this] { return 2 * gamen->raster().pixelBytes(); });
     bindEvents();
     setFocusOrder();
     // The canvas has the focus at start, without its frame: a stray key (a clicker's, Space

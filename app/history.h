@@ -190,38 +190,47 @@ private:
     void trim()
     {
         const uint64_t newest = nextId_ - 1;
-        // Before any state goes, those that pack at once do: a chain of undos or redos, faster
-        // than the worker, leaves whole states behind it that were packed a moment before.
         const size_t budget = this->budget();
-        if (forms_.quickPack && bytes() > budget)
-            for (std::deque<Entry>* side : {&undo_, &redo_})
-                for (size_t i = 0; i + 1 < side->size(); ++i)
-                    if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
         // The states go in this order: the undos from the oldest, but the newest state; then
         // the redos from the farthest. Dropping more never costs more bytes, so the fewest to
-        // drop is found by halving, a few measures however many states hold one picture and
-        // free nothing each (the grid's switches).
+        // drop is found by halving, a few measures even where many states hold one picture
+        // and free nothing each (the grid's switches).
         const size_t n = undo_.size() + redo_.size();
+        if (n <= 1) return;
         const size_t undoGoes = undo_.size() - (!undo_.empty() && undo_.back().id == newest ? 1 : 0);
         auto over = [&](size_t k) {
-            const size_t left = n - k;
-            if (left <= 1) return false;
-            if (left > maxSteps_) return true;
+            if (n - k <= 1) return false;
             std::vector<const State*> v;
-            v.reserve(left);
+            v.reserve(n - k);
             for (size_t i = std::min(k, undoGoes); i < undo_.size(); ++i) v.push_back(&undo_[i].state);
             for (size_t i = k > undoGoes ? k - undoGoes : 0; i < redo_.size(); ++i)
                 v.push_back(&redo_[i].state);
             return measure_(v) > budget;
         };
-        if (!over(0)) return;
-        size_t lo = 0, hi = n - 1;  // over(lo), !over(hi)
-        while (hi - lo > 1) {
-            const size_t mid = lo + (hi - lo) / 2;
-            (over(mid) ? lo : hi) = mid;
+        size_t k = n > maxSteps_ ? n - maxSteps_ : 0;  // what the number of steps lets go
+        if (over(k) && forms_.quickPack) {
+            // Before any state goes for its bytes, those that pack at once do: a chain of
+            // undos or redos, faster than the worker, leaves whole states behind it that were
+            // packed a moment before.
+            for (std::deque<Entry>* side : {&undo_, &redo_})
+                for (size_t i = 0; i + 1 < side->size(); ++i)
+                    if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
         }
-        for (size_t k = 0; k < hi; ++k) {
-            std::deque<Entry>& side = k < undoGoes ? undo_ : redo_;
+        if (over(k)) {
+            // Mostly one more state is enough; else halve between it and all but one.
+            size_t lo = k + 1, hi = n - 1;  // !over(hi)
+            if (!over(lo)) {
+                hi = lo;
+            } else {
+                while (hi - lo > 1) {
+                    const size_t mid = lo + (hi - lo) / 2;
+                    (over(mid) ? lo : hi) = mid;
+                }
+            }
+            k = hi;
+        }
+        for (size_t i = 0; i < k; ++i) {
+            std::deque<Entry>& side = i < undoGoes ? undo_ : redo_;
             State gone = std::move(side.front().state);
             side.pop_front();
             dropped(std::move(gone));

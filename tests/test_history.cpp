@@ -483,8 +483,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Command3->click();  // memo: the left button inks
         // The raster's copy made ahead and a state being made whole are the budget's too.
-        QCOMPARE(f.history.budget(),
-                 f.history.maxBytes() - 2 * size_t(f.gamen->raster().image().sizeInBytes()));
+        const size_t rasterBytes = f.gamen->raster().pixelBytes();
+        QCOMPARE(rasterBytes, size_t(f.gamen->raster().image().sizeInBytes()));
+        QCOMPARE(f.history.budget(), f.history.maxBytes() - 2 * rasterBytes);
         std::vector<QImage> seen{f.gamen->raster().image()};
         auto stroke = [&](int i) {
             testutil::drag(f, 30 + 50 * i, 40 + 20 * i, 90 + 40 * i, 300 - 10 * i, 4);

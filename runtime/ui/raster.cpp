@@ -57,6 +57,12 @@ void Raster::setDpr(qreal dpr)
     }
 }
 
+size_t Raster::pixelBytes() const
+{
+    const QSize px = devicePixels(QSizeF(size_), dpr_);
+    return size_t(std::max(px.width(), 0)) * size_t(std::max(px.height(), 0)) * sizeof(QRgb);
+}
+
 const QImage& Raster::image() const
 {
     if (image_.isNull()) image_ = whiteImage();

@@ -44,6 +44,8 @@ public:
 
     QSize size() const { return size_; }
     qreal dpr() const { return dpr_; }
+    // What the pixels take in bytes, whether or not they are made yet.
+    size_t pixelBytes() const;
     // Another pixel ratio: what is drawn so far is scaled to it.
     void setDpr(qreal dpr);
 
