@@ -152,8 +152,6 @@ public:
 protected:
     // After every change of what is kept: a record, an undo, a redo or a clear.
     virtual void changed() {}
-    // A state the budget let go, which ends here unless it is taken elsewhere.
-    virtual void dropped(State) {}
 
 private:
     struct Entry {
@@ -193,16 +191,18 @@ private:
         const size_t budget = this->budget();
         // The states go in this order: the undos from the oldest, but the newest state; then
         // the redos from the farthest. Dropping more never costs more bytes, so the fewest to
-        // drop is found by halving, a few measures even where many states hold one picture
-        // and free nothing each (the grid's switches).
+        // drop is found by halving: a few measures, even where many states hold one picture
+        // and each frees nothing when it goes.
         const size_t n = undo_.size() + redo_.size();
         if (n <= 1) return;
-        const size_t undoGoes = undo_.size() - (!undo_.empty() && undo_.back().id == newest ? 1 : 0);
+        const size_t undoGoes =
+            undo_.size() - (!undo_.empty() && undo_.back().id == newest ? 1 : 0);
         auto over = [&](size_t k) {
             if (n - k <= 1) return false;
             std::vector<const State*> v;
             v.reserve(n - k);
-            for (size_t i = std::min(k, undoGoes); i < undo_.size(); ++i) v.push_back(&undo_[i].state);
+            for (size_t i = std::min(k, undoGoes); i < undo_.size(); ++i)
+                v.push_back(&undo_[i].state);
             for (size_t i = k > undoGoes ? k - undoGoes : 0; i < redo_.size(); ++i)
                 v.push_back(&redo_[i].state);
             return measure_(v) > budget;
@@ -229,12 +229,7 @@ private:
             }
             k = hi;
         }
-        for (size_t i = 0; i < k; ++i) {
-            std::deque<Entry>& side = i < undoGoes ? undo_ : redo_;
-            State gone = std::move(side.front().state);
-            side.pop_front();
-            dropped(std::move(gone));
-        }
+        for (size_t i = 0; i < k; ++i) (i < undoGoes ? undo_ : redo_).pop_front();
     }
 
     Measure measure_;

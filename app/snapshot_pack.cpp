@@ -201,7 +201,7 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
             record(s->scene->background.pieces);
         }
         bytes += sizeof(WindowSnapshot) + kBlock;
-        // States packed from one picture share its packed bytes.
+        // States packed from one picture may share its packed bytes.
         if (!s->packedPixels.isEmpty() && packs.insert(s->packedPixels.constData()).second)
             bytes += size_t(s->packedPixels.capacity()) + kBlock;
         bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line) + kBlock;
@@ -219,7 +219,6 @@ SnapshotHistory::SnapshotHistory()
     // One worker each way: the jobs of a way come one after the other, each from the history
     // as it is then, and an unpack never waits behind a pack.
     for (Lane& lane : lanes_) lane.pool.setMaxThreadCount(1);
-    drops_.setMaxThreadCount(1);
 }
 
 SnapshotHistory::~SnapshotHistory()
@@ -228,14 +227,6 @@ SnapshotHistory::~SnapshotHistory()
     // posted to the context, goes with the context.
     for (Lane& lane : lanes_) lane.pool.waitForDone();
     bands_.waitForDone();
-    drops_.waitForDone();
-}
-
-void SnapshotHistory::dropped(WindowSnapshot s)
-{
-    // A state's pictures are megabytes each: handing their pages back to the system takes
-    // the window's thread a millisecond or more, so the last reference goes on a worker.
-    drops_.start([s = std::move(s)]() mutable { s = WindowSnapshot(); });
 }
 
 void SnapshotHistory::changed()
@@ -247,19 +238,11 @@ void SnapshotHistory::changed()
 void SnapshotHistory::start(bool pack)
 {
     std::optional<Job> job = pack ? nextPack() : nextUnpack();
-    // A state whose picture was packed a moment ago (the grid's switch or a drag of the figure
-    // keeps the strokes as they were) takes that packed form at once: no worker packs the same
-    // picture again.
-    while (job && pack && quickPack(job->state)) {
-        finish(std::move(*job));
-        job = nextPack();
-    }
     if (!job) return;
-    const qint64 key = job->state.raster.image.cacheKey();
     Lane& lane = lanes_[pack];
     lane.running = true;
     QObject* context = &context_;
-    lane.pool.start([this, context, key, j = std::move(*job)]() mutable {
+    lane.pool.start([this, context, j = std::move(*job)]() mutable {
         QByteArray packed = j.state.packedPixels;
         if (j.pack)
             packSnapshot(j.state);
@@ -271,21 +254,18 @@ void SnapshotHistory::start(bool pack)
         malloc_trim(0);
         QMetaObject::invokeMethod(
             context,
-            [this, j = std::move(j), p = std::move(packed), key]() mutable {
-                done(std::move(j), std::move(p), key);
+            [this, j = std::move(j), p = std::move(packed)]() mutable {
+                done(std::move(j), std::move(p));
             },
             Qt::QueuedConnection);
     });
 }
 
-void SnapshotHistory::done(Job job, QByteArray packed, qint64 key)
+void SnapshotHistory::done(Job job, QByteArray packed)
 {
     const bool pack = job.pack;
     lanes_[pack].running = false;
-    if (!pack)
-        remember(job.state.raster.image.cacheKey(), std::move(packed));
-    else if (snapshotPacked(job.state))
-        remember(key, job.state.packedPixels);
+    if (!pack) remember(job.state, std::move(packed));
     finish(std::move(job));
     // What the finished job changed may give either way work.
     changed();
@@ -296,20 +276,17 @@ void SnapshotHistory::unpack(WindowSnapshot& s)
     if (!snapshotPacked(s)) return;
     QByteArray packed = s.packedPixels;
     // The window waits for this one: its bands are unpacked side by side.
-    if (unpackSnapshot(s, &bands_)) remember(s.raster.image.cacheKey(), std::move(packed));
+    if (unpackSnapshot(s, &bands_)) remember(s, std::move(packed));
 }
 
-void SnapshotHistory::remember(qint64 key, QByteArray packed)
+void SnapshotHistory::remember(const WindowSnapshot& whole, QByteArray packed)
 {
-    // A null picture's key is 0: a state whose unpacking failed has no picture to match.
-    if (packed.isEmpty() || key == 0) return;
-    for (const Packed& p : recent_)
-        if (p.key == key) return;
+    if (whole.raster.image.isNull() || packed.isEmpty()) return;
     // A few are enough for the states next to the present; the bytes they hold are held by
     // the packed states of the history too, or soon given up.
     constexpr size_t kRecent = 4;
     if (recent_.size() == kRecent) recent_.erase(recent_.begin());
-    recent_.push_back({key, std::move(packed)});
+    recent_.push_back({whole.raster.image.cacheKey(), std::move(packed)});
 }
 
 bool SnapshotHistory::quickPack(WindowSnapshot& s) const

@@ -33,16 +33,13 @@ public:
 
 protected:
     void changed() override;
-    void dropped(WindowSnapshot s) override;
 
 private:
     void start(bool pack);
-    // packed: an unpacked state's packed form; key: a packed state's picture's cache key.
-    void done(Job job, QByteArray packed, qint64 key);
-    // The packed form of the picture with that cache key.
-    void remember(qint64 key, QByteArray packed);
+    void done(Job job, QByteArray packed);
+    void remember(const WindowSnapshot& whole, QByteArray packed);
     bool quickPack(WindowSnapshot& s) const;
-    // The packed forms of the pictures packed or unpacked last, by their cache keys.
+    // The packed forms of the states unpacked last, by their pictures' cache keys.
     struct Packed {
         qint64 key;
         QByteArray pixels;
@@ -56,5 +53,4 @@ private:
     };
     Lane lanes_[2];
     QThreadPool bands_;  // for an unpack the window waits for
-    QThreadPool drops_;  // where the states let go give their memory back
 };

@@ -161,7 +161,8 @@ private slots:
                 testutil::drag(*f, 700, 80, 120, 560, 12);
             } else if (a == u"p" || a == u"ell") {
                 if (f->Command3->isChecked()) QVERIFY(toolstest::click(f->Command3));
-                const QLineF l = testutil::ends(f->Line1[a == u"p" ? figure::Line::P : figure::Line::Ell]);
+                const QLineF l =
+                    testutil::ends(f->Line1[a == u"p" ? figure::Line::P : figure::Line::Ell]);
                 const QPointF from = a == u"p" ? l.center() : l.p1();
                 testutil::drag(*f, from.x(), from.y(), from.x() + 60, from.y() + 35, 8);
             } else if (a == u"initial") {
@@ -177,10 +178,12 @@ private slots:
             for (int y = 0; y < now.height(); ++y)
                 for (int x = 0; x < now.width(); ++x) {
                     const QRgb u = now.pixel(x, y), v = whole.pixel(x, y);
-                    differ += std::max({std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
-                                        std::abs(qBlue(u) - qBlue(v))}) > 4;
+                    differ +=
+                        std::max({std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                                  std::abs(qBlue(u) - qBlue(v))}) > 4;
                 }
-            QVERIFY2(differ == 0, qPrintable(QStringLiteral("after %1: %2 pixels differ").arg(a).arg(differ)));
+            QVERIFY2(differ == 0,
+                     qPrintable(QStringLiteral("after %1: %2 pixels differ").arg(a).arg(differ)));
         }
     }
 

@@ -158,22 +158,6 @@ private Q_SLOTS:
         QVERIFY(!h.canUndo());
     }
 
-    // What the budget lets go is handed over, oldest first, for its memory to go back
-    // elsewhere than on the window's thread.
-    void droppedStatesHandedOver()
-    {
-        struct Keeping : History<Block> {
-            using History<Block>::History;
-            std::vector<int> gone;
-            void dropped(Block b) override { gone.push_back(b.step); }
-        } h(measure);
-        for (int i = 0; i < 40; ++i) h.record(block(i, 3 << 20));
-        QCOMPARE(h.undoSteps(), size_t(21));
-        std::vector<int> expected(19);
-        for (int i = 0; i < 19; ++i) expected[size_t(i)] = i;
-        QCOMPARE(h.gone, expected);
-    }
-
     // States that share one block free nothing when one goes: finding how many must go takes
     // a few measures, not one for every state dropped (a hundred states: a stall of
     // milliseconds on the window's thread).
@@ -516,37 +500,6 @@ private Q_SLOTS:
         // The window closes with a job under way: the worker ends first.
         stroke(12);
         f.Undo();
-    }
-
-    // Steps that keep the strokes as they were (the grid's switch, a drag of the figure) share
-    // the raster's picture: packed once, its bytes serve every state that holds it, and they
-    // count once. Noise packs to about its own size, so a packing each would show.
-    void onePictureIsPackedOnce()
-    {
-        WindowSnapshot s;
-        s.raster.image = QImage(400, 300, QImage::Format_ARGB32_Premultiplied);
-        quint32 x = 12345;
-        for (int y = 0; y < s.raster.image.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(s.raster.image.scanLine(y));
-            for (int i = 0; i < s.raster.image.width(); ++i) {
-                x = x * 1664525u + 1013904223u;
-                line[i] = 0xff000000u | (x >> 8);
-            }
-        }
-        WindowSnapshot packed = s;
-        QVERIFY(packSnapshot(packed));
-        const size_t once = size_t(packed.packedPixels.size());
-        QVERIFY(once > size_t(s.raster.image.sizeInBytes()) / 2);
-        SnapshotHistory h;
-        for (int i = 0; i < 6; ++i) h.record(s);
-        QTRY_VERIFY(h.idle());
-        QVERIFY(snapshotPacked(*h.oldest()));
-        QVERIFY(!snapshotPacked(*h.nextUndo()));
-        QVERIFY2(h.bytes() < size_t(s.raster.image.sizeInBytes()) + 2 * once,
-                 qPrintable(QStringLiteral("%1 bytes for one picture of %2, packed %3")
-                                .arg(h.bytes())
-                                .arg(s.raster.image.sizeInBytes())
-                                .arg(once)));
     }
 };
 
