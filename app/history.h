@@ -208,15 +208,17 @@ private:
             return measure_(v) > budget;
         };
         size_t k = n > maxSteps_ ? n - maxSteps_ : 0;  // what the number of steps lets go
-        if (over(k) && forms_.quickPack) {
+        bool overBytes = over(k);
+        if (overBytes && forms_.quickPack) {
             // Before any state goes for its bytes, those that pack at once do: a chain of
             // undos or redos, faster than the worker, leaves whole states behind it that were
             // packed a moment before.
             for (std::deque<Entry>* side : {&undo_, &redo_})
                 for (size_t i = 0; i + 1 < side->size(); ++i)
                     if (forms_.canPack((*side)[i].state)) forms_.quickPack((*side)[i].state);
+            overBytes = over(k);
         }
-        if (over(k)) {
+        if (overBytes) {
             // Mostly one more state is enough; else halve between it and all but one.
             size_t lo = k + 1, hi = n - 1;  // !over(hi)
             if (!over(lo)) {

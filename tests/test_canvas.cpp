@@ -87,10 +87,7 @@ private slots:
                 QPoint at;
                 for (int y = 0; y < a.height(); ++y)
                     for (int x = 0; x < a.width(); ++x) {
-                        const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
-                        const int d = std::max({std::abs(qRed(pa) - qRed(pb)),
-                                                std::abs(qGreen(pa) - qGreen(pb)),
-                                                std::abs(qBlue(pa) - qBlue(pb))});
+                        const int d = testutil::channelDifference(a.pixel(x, y), b.pixel(x, y));
                         if (d > worst) {
                             worst = d;
                             at = QPoint(x, y) + dev.topLeft();

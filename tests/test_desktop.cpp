@@ -460,9 +460,7 @@ private slots:
         int most = 0, n = 0;
         for (int y = 0; y < copied.height(); ++y)
             for (int x = 0; x < copied.width(); ++x) {
-                const QRgb a = copied.pixel(x, y), b = drawn.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+                const int d = testutil::channelDifference(copied.pixel(x, y), drawn.pixel(x, y));
                 most = std::max(most, d);
                 n += d > 0;
             }

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include "tools_testutil.h"
@@ -151,7 +149,6 @@ private slots:
                 .convertToFormat(QImage::Format_RGB32);
         };
         shown();
-        (void)screen();  // the first paint is whole
         for (const QString& a : actions.split(u' ')) {
             if (a == u"grid") {
                 QVERIFY(toolstest::click(f->Command4));
@@ -176,12 +173,8 @@ private slots:
             // one piece; a pixel left from before is off by far more.
             int differ = 0;
             for (int y = 0; y < now.height(); ++y)
-                for (int x = 0; x < now.width(); ++x) {
-                    const QRgb u = now.pixel(x, y), v = whole.pixel(x, y);
-                    differ +=
-                        std::max({std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
-                                  std::abs(qBlue(u) - qBlue(v))}) > 4;
-                }
+                for (int x = 0; x < now.width(); ++x)
+                    differ += testutil::channelDifference(now.pixel(x, y), whole.pixel(x, y)) > 4;
             QVERIFY2(differ == 0,
                      qPrintable(QStringLiteral("after %1: %2 pixels differ").arg(a).arg(differ)));
         }

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/form1.h"
 
@@ -85,6 +87,12 @@ inline QLineF ends(const rt::LineItem* l) { return QLineF(l->X1(), l->Y1(), l->X
 // Whether a line is parked: x = 1000 at both ends, off the canvas.
 inline bool parked(const rt::LineItem* l) { return l->X1() == 1000.f && l->X2() == 1000.f; }
 
+// How far apart two colours are: the largest difference of their channels, in levels.
+inline int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
 inline bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
 inline bool isWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 
