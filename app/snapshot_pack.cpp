@@ -177,12 +177,15 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
         if (!img.isNull() && images.insert(img.cacheKey()).second)
             bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0)) + kBlock;
     };
-    // Each state holds its own list of the record's pieces; the pieces themselves are shared.
-    // A piece is made once, at the end of the list it was written after, so the pieces before
-    // one already counted were counted with it: the walk goes from the end and stops there,
-    // which keeps this linear in the pieces however many states share them.
-    auto record = [&](const auto& list) {
-        bytes += list.capacity() * sizeof(list[0]) + kBlock;
+    // States share lists of the record's pieces, and lists share pieces: a list counts once,
+    // and a piece once. A piece is made once, at the end of the list it was written after, so
+    // the pieces before one already counted were counted with it: the walk goes from the end
+    // and stops there, which keeps this linear in the pieces however many states share them.
+    std::unordered_set<const void*> lists;
+    auto record = [&](const rt::Raster::Pieces& list) {
+        if (!list.block() || !lists.insert(list.block()).second) return;
+        // The block with the list's control and the buffer of its pointers.
+        bytes += list.capacity() * sizeof(list[0]) + 48 + 2 * kBlock;
         for (size_t i = list.size(); i-- > 0;) {
             const auto& piece = list[i];
             if (!piece) continue;

@@ -375,15 +375,20 @@ private Q_SLOTS:
 
     void snapshotBytesCountWhatStatesHold()
     {
-        // Each state holds its own list of the record's pieces, and a packed state the buffer
-        // of its packed pixels: both count, or the budget lets the memory grow past it.
-        WindowSnapshot s;
+        // States with lists of the record's pieces of their own count each list, and a packed
+        // state the buffer of its packed pixels: both count, or the budget lets the memory
+        // grow past it. Copies of one state share its list, which counts once.
         const auto piece = std::make_shared<const rt::Raster::Strokes>(1);
-        s.raster.pieces.assign(10000, piece);
-        std::vector<WindowSnapshot> states(50, s);
+        std::vector<WindowSnapshot> states(50);
+        for (WindowSnapshot& x : states) x.raster.pieces.assign(10000, piece);
         std::vector<const WindowSnapshot*> all;
         for (const WindowSnapshot& x : states) all.push_back(&x);
         QVERIFY(snapshotBytes(all) >= 50 * 10000 * sizeof(piece));
+        const std::vector<WindowSnapshot> copies(50, states[0]);
+        all.clear();
+        for (const WindowSnapshot& x : copies) all.push_back(&x);
+        QVERIFY(snapshotBytes(all) >= 10000 * sizeof(piece));
+        QVERIFY(snapshotBytes(all) < 2 * 10000 * sizeof(piece));
 
         WindowSnapshot p;
         p.raster.image = QImage(1604, 1252, QImage::Format_ARGB32_Premultiplied);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -106,9 +107,47 @@ public:
     // bound for a history that keeps a budget.
     static size_t byteCost(const State& s);
 
+    // The record's pieces, which never change, as one list that copies share: a state copied
+    // for a step, a comparison or a worker copies a pointer, not tens of thousands of them.
+    // Adding to a list that others hold copies it first.
+    class Pieces {
+    public:
+        using Piece = std::shared_ptr<const Strokes>;
+        size_t size() const { return list_ ? list_->size() : 0; }
+        bool empty() const { return size() == 0; }
+        size_t capacity() const { return list_ ? list_->capacity() : 0; }
+        const Piece& operator[](size_t i) const { return (*list_)[i]; }
+        const Piece* begin() const { return list_ ? list_->data() : nullptr; }
+        const Piece* end() const { return begin() + size(); }
+        // The list's own block, the same for every copy of it; null while it is empty.
+        const void* block() const { return list_.get(); }
+        void clear() { list_.reset(); }
+        void push_back(Piece piece) { own(size() + 1).push_back(std::move(piece)); }
+        void assign(size_t n, const Piece& piece) { own(n).assign(n, piece); }
+        friend bool operator==(const Pieces& a, const Pieces& b)
+        {
+            return a.list_ == b.list_ || std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+
+    private:
+        // The list to write, held by nothing else, with room for n pieces and no more: a
+        // state keeps its list as it is then.
+        std::vector<Piece>& own(size_t n)
+        {
+            if (!list_ || list_.use_count() > 1) {
+                auto fresh = std::make_shared<std::vector<Piece>>();
+                fresh->reserve(n);
+                if (list_) fresh->assign(list_->begin(), list_->end());
+                list_ = std::move(fresh);
+            } else {
+                list_->reserve(n);
+            }
+            return *list_;
+        }
+        std::shared_ptr<std::vector<Piece>> list_;
+    };
+
 private:
-    // The record as shared pieces that never change, and the piece being written.
-    using Pieces = std::vector<std::shared_ptr<const Strokes>>;
     QImage whiteImage() const;
     QImage rescaled(const QImage& old) const;
     // The piece being written joins the shared ones, so that others may hold it.
