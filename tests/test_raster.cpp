@@ -166,7 +166,16 @@ private slots:
         QVERIFY(rt::Raster::byteCost(a) >= 2 * image + 1300 * stroke);
         QVERIFY(rt::Raster::byteCost(a) < 2 * image + 1300 * stroke + 1024);
 
+        // The two share one list of the pieces; the next piece goes to a list of its own.
+        QCOMPARE(a.pieces.block(), b.pieces.block());
+        const size_t piecesBefore = a.pieces.size();
         r.paintSegment(100, 400, 300, 400, 6, Qt::green);
+        const rt::Raster::State c = r.snapshot();
+        QCOMPARE(c.pieces.size(), piecesBefore + 1);
+        QCOMPARE(a.pieces.size(), piecesBefore);
+        QCOMPARE(b.pieces.size(), piecesBefore);
+        QVERIFY(c.pieces.block() != a.pieces.block());
+        QCOMPARE(c.pieces[piecesBefore]->back().color, QColor(Qt::green).rgba());
         r.clear();
         r.restoreBackground({});
         QCOMPARE(a.image.pixel(400, 800), qRgb(255, 255, 255));  // the snapshot kept its pixels

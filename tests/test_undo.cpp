@@ -307,7 +307,8 @@ private Q_SLOTS:
         QVERIFY(most <= f->history.maxBytes());
         // What still grows is the raster's own record of its segments, shared by the steps kept
         // and bounded by the raster: less than a hundredth over eight thousand steps, beside
-        // each kept step's own list of the record's pieces (one more a stroke, 160 strokes).
+        // the lists of the record's pieces the kept steps hold (one more piece a stroke, 160
+        // strokes).
         const size_t lists = 100 * 160 * sizeof(rt::Raster::State::pieces[0]);
         QVERIFY2(most - atTwoThousand < atTwoThousand / 100 + lists,
                  qPrintable(QStringLiteral("%1 -> %2 bytes").arg(atTwoThousand).arg(most)));

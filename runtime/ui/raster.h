@@ -118,7 +118,7 @@ public:
         size_t capacity() const { return list_ ? list_->capacity() : 0; }
         const Piece& operator[](size_t i) const { return (*list_)[i]; }
         const Piece* begin() const { return list_ ? list_->data() : nullptr; }
-        const Piece* end() const { return begin() + size(); }
+        const Piece* end() const { return list_ ? list_->data() + list_->size() : nullptr; }
         // The list's own block, the same for every copy of it; null while it is empty.
         const void* block() const { return list_.get(); }
         void clear() { list_.reset(); }
