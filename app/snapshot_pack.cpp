@@ -120,9 +120,9 @@ bool snapshotPacked(const WindowSnapshot& s) { return !s.packedPixels.isEmpty();
 
 namespace {
 
-// The pieces of the record already counted: a set of addresses with open addressing, since a
-// long lesson's record has tens of thousands of pieces and the history counts them on every
-// step, undo and redo; a node per address would cost more than the counting.
+// Blocks already counted (the record's pieces, say): a set of addresses with open addressing,
+// since a long lesson's record has tens of thousands of pieces and the history counts them on
+// every step, undo and redo; a node per address would cost more than the counting.
 class AddressSet {
 public:
     explicit AddressSet(size_t expected) { slots_.assign(std::bit_ceil(2 * expected + 16), nullptr); }
@@ -168,11 +168,12 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
     constexpr size_t kBlock = 16;
     size_t bytes = 0;
     std::unordered_set<qint64> images;
-    std::unordered_set<const char*> packs;
     size_t expected = 0;
     for (const WindowSnapshot* s : all)
         expected = std::max(expected, s->raster.pieces.size() + s->raster.background.pieces.size());
     AddressSet pieces(expected);
+    // Lists and packed bytes that states share, by their blocks' addresses.
+    AddressSet lists(3 * all.size()), packs(all.size());
     auto image = [&](const QImage& img) {
         if (!img.isNull() && images.insert(img.cacheKey()).second)
             bytes += size_t(std::max<qsizetype>(img.sizeInBytes(), 0)) + kBlock;
@@ -181,9 +182,8 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
     // and a piece once. A piece is made once, at the end of the list it was written after, so
     // the pieces before one already counted were counted with it: the walk goes from the end
     // and stops there, which keeps this linear in the pieces however many states share them.
-    std::unordered_set<const void*> lists;
     auto record = [&](const rt::Raster::Pieces& list) {
-        if (!list.block() || !lists.insert(list.block()).second) return;
+        if (!list.block() || !lists.insert(list.block())) return;
         // The block with the list's control and the buffer of its pointers.
         bytes += list.capacity() * sizeof(list[0]) + 48 + 2 * kBlock;
         for (size_t i = list.size(); i-- > 0;) {
@@ -205,7 +205,7 @@ size_t snapshotBytes(const std::vector<const WindowSnapshot*>& all)
         }
         bytes += sizeof(WindowSnapshot) + kBlock;
         // States packed from one picture may share its packed bytes.
-        if (!s->packedPixels.isEmpty() && packs.insert(s->packedPixels.constData()).second)
+        if (!s->packedPixels.isEmpty() && packs.insert(s->packedPixels.constData()))
             bytes += size_t(s->packedPixels.capacity()) + kBlock;
         bytes += s->lines.capacity() * sizeof(WindowSnapshot::Line) + kBlock;
         bytes += (s->pictures.capacity() + s->labels.capacity()) * sizeof(QPointF) + 2 * kBlock;

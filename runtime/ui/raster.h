@@ -114,7 +114,6 @@ public:
     public:
         using Piece = std::shared_ptr<const Strokes>;
         size_t size() const { return list_ ? list_->size() : 0; }
-        bool empty() const { return size() == 0; }
         size_t capacity() const { return list_ ? list_->capacity() : 0; }
         const Piece& operator[](size_t i) const { return (*list_)[i]; }
         const Piece* begin() const { return list_ ? list_->data() : nullptr; }
